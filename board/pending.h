@@ -1,0 +1,37 @@
+#pragma once
+
+// Routines that the game flow calls and that the turn, move, result, match and network code provide.
+// Until a routine is built its call throws NotBuiltYet, so a missing piece stops the current step
+// loudly instead of pretending to have worked. Each declaration moves to its own unit when built.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+class NotBuiltYet : public std::logic_error {
+public:
+    explicit NotBuiltYet(const std::string& routine) : std::logic_error(routine + " is not built yet") {}
+};
+
+// Turn start: the cube offer and the roll.
+void StartTurn(bool ForceOffer);
+// The side to play cannot move with any of the 21 rolls.
+bool SideIsBlocked();
+// The move phase of the side to play.
+void MovePhase();
+// The game-result dialog; 1 next game, 2 back to the game, 3 stop the match, 5 quit.
+int ShowGameResult();
+// 1 single game, 2 gammon, 3 backgammon, or the points of an accepted resignation.
+std::uint16_t WinKind();
+// The checkers on their starting points and the default computer profile loaded.
+void InitCheckers();
+void EndMatch();
+// Forgets the opponent and leaves the match on the server.
+void LeaveMatch();
+// Who begins, the dice seed and the rules of a game, exchanged with the remote opponent.
+void ExchangeGameStart();
+// Takes back the moves of the current turn.
+void UnMouvement2Click();
+void SaveSettings();
+// Hands the queued server messages to the dispatcher within its time budget.
+void PumpSystemQueue();

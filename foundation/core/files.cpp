@@ -1,0 +1,144 @@
+#include "foundation/core/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace core {
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return contents;
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view contents) {
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string resolveCase(const std::string& path) {
+    std::string normal = path;
+    std::replace(normal.begin(), normal.end(), '\\', '/');
+    std::error_code error;
+    if (normal.empty() || fs::exists(normal, error)) return normal;
+
+    fs::path resolved = normal.front() == '/' ? fs::path("/") : fs::path();
+    for (const fs::path& component : fs::path(normal).relative_path()) {
+        const fs::path exact = resolved / component;
+        if (component.empty() || fs::exists(exact, error)) {
+            resolved = exact;
+            continue;
+        }
+        const fs::path parent = resolved.empty() ? fs::path(".") : resolved;
+        fs::path found;
+        for (fs::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
+            if (equalsIgnoringCase(it->path().filename().string(), component.string())) {
+                found = resolved / it->path().filename();
+                break;
+            }
+        }
+        if (found.empty()) return normal;
+        resolved = found;
+    }
+    std::string result = resolved.string();
+    if (normal.back() == '/' && (result.empty() || result.back() != '/')) result += '/';
+    return result;
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(resolveCase(path), error);
+}
+
+bool directoryExists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_directory(resolveCase(path), error);
+}
+
+bool ensureDirectory(const std::string& path) {
+    if (directoryExists(path)) return true;
+    std::string normal = path;
+    std::replace(normal.begin(), normal.end(), '\\', '/');
+    std::error_code error;
+    fs::create_directories(normal, error);
+    return !error && fs::is_directory(normal, error);
+}
+
+std::string withTrailingSlash(std::string folder) {
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::optional<std::string> safeDataPath(const std::string& folder, std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    for (const char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32 || c == 127) return std::nullopt;
+    return withTrailingSlash(folder) + std::string(name);
+}
+
+} // namespace core
+
+bool CopyDataFile(const std::string& Source, const std::string& Dest) {
+    const std::string source = core::resolveCase(Source);
+    const std::string dest = core::resolveCase(Dest);
+    std::error_code error;
+    // Opening the destination truncates it, so a file is never copied onto itself.
+    if (fs::equivalent(source, dest, error)) return true;
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    if (!in) return false;
+    std::FILE* out = std::fopen(dest.c_str(), "wb");
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    char block[2048];
+    for (;;) {
+        const std::size_t got = std::fread(block, 1, sizeof block, in);
+        if (got == 0 || std::fwrite(block, 1, got, out) < got) break;
+    }
+    std::fclose(in);
+    std::fclose(out);
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// File access shared by every layer: whole-file reads, atomic replacement, the case-insensitive lookup
+// of data file names, and the one gate through which outside names become paths.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// The whole file, or nothing when it cannot be opened or read.
+std::optional<std::string> readFile(const std::string& path);
+
+// Replaces `path` with `contents`: written to a temporary sibling, flushed to disk, then renamed over
+// the original, so a crash leaves either the old file or the new one, never half of one.
+bool writeFileAtomic(const std::string& path, std::string_view contents);
+
+// The data files' names are spelt in more than one case by their users, and Linux names are case
+// sensitive: each component of `path` that does not exist as written is looked up ignoring ASCII case
+// in its parent folder. Returns the path as found, or `path` unchanged when no such entry exists (so a
+// file about to be created keeps the spelling it was given). Backslashes are taken as separators.
+std::string resolveCase(const std::string& path);
+
+bool fileExists(const std::string& path);
+bool directoryExists(const std::string& path);
+
+// Creates the folder and its missing parents; true when it exists afterwards.
+bool ensureDirectory(const std::string& path);
+
+// `folder` with one trailing '/' (a backslash counts as a separator too and is turned into '/').
+std::string withTrailingSlash(std::string folder);
+
+// A file name taken from the server or the user, made into a path below `folder`; nothing when the
+// name is empty, holds a path separator, a control byte, or is "." or "..".
+std::optional<std::string> safeDataPath(const std::string& folder, std::string_view name);
+
+} // namespace core
+
+// Copies one file in 2048-byte blocks; false when the source or the destination cannot be opened.
+bool CopyDataFile(const std::string& Source, const std::string& Dest);

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds the program and its data files, and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVALUNE_TESTS=OFF -DBREVALUNE_BENCH=OFF >/dev/null
+cmake --build build
+exec build/brevalune "$@"

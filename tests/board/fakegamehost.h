@@ -1,0 +1,54 @@
+#pragma once
+
+#include "board/gamehost.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Records what the game flow asks of its window, and answers its questions from settable fields.
+class FakeGameHost : public GameHost {
+public:
+    bool lobbyIsThere = true;
+    bool lobbyShown = false;
+    bool noteShown = false;
+    int messageAnswer = 1;
+
+    std::vector<std::string> calls;
+    std::vector<std::pair<std::string, int>> messages; // text and flags
+    std::vector<int> sounds;
+    std::vector<MainWindowMessage> posted;
+    std::map<GameCommand, bool> commands;
+    std::map<CommandGroup, bool> groups;
+    std::string status;
+    int exitCode = -1;
+
+    bool lobbyExists() const override { return lobbyIsThere; }
+    bool lobbyVisible() const override { return lobbyShown; }
+    bool noteVisible() const override { return noteShown; }
+    void postMainMessage(MainWindowMessage message) override { posted.push_back(message); }
+    void closeMainWindow() override { calls.push_back("close"); }
+    void exitProgram(int code) override { exitCode = code; }
+    int showMessage(const std::string& text, int flags) override {
+        messages.emplace_back(text, flags);
+        return messageAnswer;
+    }
+    void playSound(int sound, int, bool) override { sounds.push_back(sound); }
+    void eraseDice() override { calls.push_back("eraseDice"); }
+    void eraseSideMarker() override { calls.push_back("eraseSideMarker"); }
+    void redrawSideMarker() override { calls.push_back("redrawSideMarker"); }
+    void redrawDice() override { calls.push_back("redrawDice"); }
+    void repaintBoard() override { calls.push_back("repaint"); }
+    void setNormalCursor() override {}
+    void showNetToolbarPage() override {}
+    void enableCommandGroup(CommandGroup group, bool enable) override { groups[group] = enable; }
+    void setCommandEnabled(GameCommand command, bool enable) override { commands[command] = enable; }
+    bool commandEnabled(GameCommand command) const override {
+        const auto found = commands.find(command);
+        return found != commands.end() && found->second;
+    }
+    void setConnectionLabelVisible(bool) override {}
+    void syncDependentCommands() override {}
+    void eraseDestinationMarker() override { calls.push_back("eraseMarker"); }
+    void setStatusText(const std::string& text) override { status = text; }
+};
