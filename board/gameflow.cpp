@@ -8,6 +8,7 @@
 #include "foundation/core/random.h"
 #include "foundation/core/scopedvalue.h"
 #include "foundation/core/texttable.h"
+#include "foundation/settings.h"
 
 #include <cassert>
 #include <cstdlib>

@@ -4,14 +4,9 @@
 // Until a routine is built its call throws NotBuiltYet, so a missing piece stops the current step
 // loudly instead of pretending to have worked. Each declaration moves to its own unit when built.
 
-#include <cstdint>
-#include <stdexcept>
-#include <string>
+#include "foundation/core/notbuilt.h"
 
-class NotBuiltYet : public std::logic_error {
-public:
-    explicit NotBuiltYet(const std::string& routine) : std::logic_error(routine + " is not built yet") {}
-};
+#include <cstdint>
 
 // Turn start: the cube offer and the roll.
 void StartTurn(bool ForceOffer);
@@ -32,6 +27,5 @@ void LeaveMatch();
 void ExchangeGameStart();
 // Takes back the moves of the current turn.
 void UnMouvement2Click();
-void SaveSettings();
 // Hands the queued server messages to the dispatcher within its time budget.
 void PumpSystemQueue();

@@ -17,8 +17,8 @@ done < "$here/packages.txt"
 if [[ $(id -u) -eq 0 ]]; then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt-get -o DPkg::Lock::Timeout=900 update -qq
+    apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 else
     echo "Some packages are missing. Run this, then start again:" >&2
     echo "  sudo apt-get install ${missing[*]}" >&2
