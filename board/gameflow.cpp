@@ -338,6 +338,27 @@ void NewGame() {
     }
 }
 
+void StepOnMouseUp(int X, int Y, bool Left, bool Right) {
+    ClickPos = {X, Y};
+    LeftClick = Left;
+    RightClick = Right;
+    GameStep();
+}
+
+void StepOnEnter() {
+    MoveConfirmAnswer = 1;
+    LeftClick = true;
+    RightClick = false;
+    ClickPos = {0, 0};
+    GameStep();
+}
+
+void StepOnStartCommand() {
+    if (GameState != StateGameReady) return;
+    LeftClick = true;
+    GameStep();
+}
+
 void IdleStep() {
     PumpSystemQueue();
     LeftClick = false;

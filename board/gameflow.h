@@ -24,6 +24,13 @@ bool IsLocalHumanSide(std::uint8_t Side);
 // The side is played by the local computer player.
 bool IsComputerSide(std::uint8_t Side);
 
+// What the triggers of a step set before it: a mouse button released on the board (board coordinates),
+// Enter (when the board is shown and the in-game chat line does not have the focus), and the start
+// command of a game that waits for its first roll.
+void StepOnMouseUp(int X, int Y, bool Left, bool Right);
+void StepOnEnter();
+void StepOnStartCommand();
+
 // The application's idle handler: the network pump, then a step with no click.
 void IdleStep();
 // The 5000 ms game-step timer.

@@ -331,6 +331,25 @@ TEST_F(GameFlowTest, CommandAvailabilityFollowsTheStateAndTheOpponent) {
     EXPECT_TRUE(host.commands[GameCommand::StopMatch]);
 }
 
+TEST_F(GameFlowTest, TriggersSetTheClickBeforeTheStep) {
+    GameState = StateResultShown; // a state that does nothing, so the flags stay as the trigger set them
+    StepOnMouseUp(120, 45, false, true);
+    EXPECT_EQ(ClickPos, (std::array<int, 2>{120, 45}));
+    EXPECT_FALSE(LeftClick);
+    EXPECT_TRUE(RightClick);
+    StepOnEnter();
+    EXPECT_EQ(MoveConfirmAnswer, 1);
+    EXPECT_TRUE(LeftClick);
+    EXPECT_FALSE(RightClick);
+    EXPECT_EQ(ClickPos, (std::array<int, 2>{0, 0}));
+    LeftClick = false;
+    StepOnStartCommand(); // only a game waiting for its first roll starts
+    EXPECT_FALSE(LeftClick);
+    Timer3Timer();
+    EXPECT_FALSE(LeftClick);
+    EXPECT_FALSE(RightClick);
+}
+
 TEST_F(GameFlowTest, ReopeningTheLobbyIsPostedAtTheEndOfTheStep) {
     ReopenLobby = true;
     GameStep();
