@@ -321,6 +321,8 @@ void NewGame() {
     CubeOwner = 0;
     window.setNormalCursor();
     GameOver = false;
+    // A resignation left over from an earlier game must not end this one.
+    ResignState = 0;
     window.redrawSideMarker();
 
     GameRecord.AddPosition(static_cast<std::uint8_t>(CubeValue), CubeOwner, SideToPlay, Checkers);

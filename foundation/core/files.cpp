@@ -45,9 +45,10 @@ std::optional<std::string> readFile(const std::string& path) {
     return contents;
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view contents) {
+bool writeFileAtomic(const std::string& path, std::string_view contents, unsigned mode) {
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return false;
     const bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -124,21 +125,7 @@ bool CopyDataFile(const std::string& Source, const std::string& Dest) {
     const std::string source = core::resolveCase(Source);
     const std::string dest = core::resolveCase(Dest);
     std::error_code error;
-    // Opening the destination truncates it, so a file is never copied onto itself.
     if (fs::equivalent(source, dest, error)) return true;
-    std::FILE* in = std::fopen(source.c_str(), "rb");
-    if (!in) return false;
-    std::FILE* out = std::fopen(dest.c_str(), "wb");
-    if (!out) {
-        std::fclose(in);
-        return false;
-    }
-    char block[2048];
-    for (;;) {
-        const std::size_t got = std::fread(block, 1, sizeof block, in);
-        if (got == 0 || std::fwrite(block, 1, got, out) < got) break;
-    }
-    std::fclose(in);
-    std::fclose(out);
-    return true;
+    const auto contents = core::readFile(source);
+    return contents && core::writeFileAtomic(dest, *contents);
 }

@@ -13,8 +13,9 @@ namespace core {
 std::optional<std::string> readFile(const std::string& path);
 
 // Replaces `path` with `contents`: written to a temporary sibling, flushed to disk, then renamed over
-// the original, so a crash leaves either the old file or the new one, never half of one.
-bool writeFileAtomic(const std::string& path, std::string_view contents);
+// the original, so a crash leaves either the old file or the new one, never half of one. `mode` is
+// the new file's permission bits.
+bool writeFileAtomic(const std::string& path, std::string_view contents, unsigned mode = 0644);
 
 // The data files' names are spelt in more than one case by their users, and Linux names are case
 // sensitive: each component of `path` that does not exist as written is looked up ignoring ASCII case
@@ -37,5 +38,6 @@ std::optional<std::string> safeDataPath(const std::string& folder, std::string_v
 
 } // namespace core
 
-// Copies one file in 2048-byte blocks; false when the source or the destination cannot be opened.
+// Copies one file; false when the source cannot be read or the destination cannot be written. The
+// destination is replaced atomically, so a failed copy leaves the old one.
 bool CopyDataFile(const std::string& Source, const std::string& Dest);

@@ -199,7 +199,8 @@ std::string IniFile::text() const {
 
 bool IniFile::flush() {
     if (!m_dirty) return true;
-    if (!writeFileAtomic(m_path, text())) return false;
+    // Settings files may hold protected secrets: readable by their owner only.
+    if (!writeFileAtomic(m_path, text(), 0600)) return false;
     m_dirty = false;
     return true;
 }
