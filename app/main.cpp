@@ -1,16 +1,24 @@
+#include "board/lastingwindows.h"
 #include "board/mainform.h"
 #include "foundation/core/globals.h"
-
-#include <QApplication>
+#include "foundation/core/pumphook.h"
+#include "platform/application.h"
+#include "platform/pump.h"
 
 int main(int argc, char* argv[]) {
     // Window placement is part of the program's behaviour, and only X11 lets a program place its windows.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
+    platform::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("BREVALUNE32"));
     InitGlobalState(QCoreApplication::applicationFilePath().toStdString());
+    InstallPumpHook(PumpMessages);
 
-    TMainForm mainForm;
-    mainForm.show();
-    return QApplication::exec();
+    int exitCode = 1;
+    {
+        TMainForm mainForm;
+        // A main window that closed while it was being created leaves nothing to run.
+        if (!mainForm.closedDuringCreation()) exitCode = application.run();
+    }
+    DestroyLastingWindows();
+    return exitCode;
 }

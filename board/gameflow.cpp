@@ -1,5 +1,6 @@
 #include "board/gameflow.h"
 
+#include "board/initcheckers.h"
 #include "board/matchsession.h"
 #include "board/pending.h"
 #include "engine/board.h"

@@ -8,8 +8,8 @@
 
 // The main window's private messages, as offsets from the platform's first private message number.
 enum MainWindowMessage : int {
-    MsgStartupPhase2 = 253,
-    MsgStartupPhase3 = 254,
+    MsgStartupPhase1 = 253,
+    MsgStartupPhase2 = 254,
     MsgDrawMarker = 255,
     MsgOpenLobby = 256,
     MsgEraseMarker = 257,

@@ -1,13 +1,235 @@
 #pragma once
 
-// The main window: the board and the game it drives.
+// The main window: the board and the game it drives, and the one window the program creates at its
+// start. Its creation handler and two follow-up phases, each started by a private message that the
+// previous one posts, bring the program from an empty process to the lobby. It implements the game
+// flow's window (GameHost) and the board window as the services below the board see it.
+//
+// Components are members named as the form's resource names them; their objectName is the same.
+
+#include "board/boardsprites.h"
+#include "board/gamehost.h"
+#include "board/themearchive.h"
+#include "foundation/boardwindow.h"
 
 #include <QMainWindow>
 
-class TMainForm : public QMainWindow {
+#include <array>
+#include <string>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QProgressBar;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class TBoardImage;
+class TBoardPaintBox;
+class TToolButtonBox;
+
+class TMainForm : public QMainWindow, public GameHost, public foundation::BoardWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
 
+    // ---- Life cycle ------------------------------------------------------------------------------
     void FormCreate();
+    void StartupPhase1();
+    void StartupPhase2();
+    void OpenLobbyMessage();
+    void FormDestroy();
+    // The creation handler closed the window (no board theme could be opened): the program ends.
+    bool closedDuringCreation() const { return m_closedDuringCreation; }
+
+    // ---- Layout and placement ----------------------------------------------------------------------
+    void LayoutMainForm();
+    void PlaceDialog(QWidget* Form);
+    void ResetMainCaption();
+    void ShowOnlineMenus(bool Visible);
+    void ShowHintText();
+    void StepLoadGauge(int N);
+    // The window's position as the program sees it; x -10000 parks it off screen (hidden).
+    int Left() const;
+    int Top() const;
+    void setLeft(int left);
+    void setTop(int top);
+    void setClientSize(int width, int height);
+    int clientWidth() const;
+    int clientHeight() const;
+
+    // ---- Board themes ------------------------------------------------------------------------------
+    // Reads the theme's description, lays the window out and cuts every sprite from the open archive;
+    // the archive is closed at the end. False, with the board unchanged as far as it got, when a file
+    // turns out to be damaged.
+    bool LoadBoardGeometry();
+    void FreeBoardBitmaps();
+    // Opens the archive of `ThemeChar`, falling back once to the other standard theme; checks the
+    // theme's menu item and reads the title picture. False when neither theme can be used.
+    bool OpenThemeArchive();
+
+    // ---- Components ----------------------------------------------------------------------------------
+    QMenuBar* MainMenu2 = nullptr;
+    QMenu* Partie1 = nullptr;
+    QMenu* Actions1 = nullptr;
+    QMenu* Dialogue2 = nullptr;
+    QMenu* Options2 = nullptr;
+    QMenu* Aide2 = nullptr;
+    QMenu* Board1 = nullptr;
+    QAction* Arrt1 = nullptr;
+    QAction* Sauver1 = nullptr;
+    QAction* ExporterenTXT1 = nullptr;
+    QAction* Configurerlimprimante2 = nullptr;
+    QAction* Imprimer1 = nullptr;
+    QAction* Matchsfinir1 = nullptr;
+    QAction* Annulerlemouvement1 = nullptr;
+    QAction* Doubler1 = nullptr;
+    QAction* Abandonner1 = nullptr;
+    QAction* Evaluation1 = nullptr;
+    QAction* Avecunjoueur1 = nullptr;
+    QAction* Avecladversaire1 = nullptr;
+    QAction* Cartedevisite1 = nullptr;
+    QAction* tempsdaccs1 = nullptr;
+    QAction* TempsdaccsServeur1 = nullptr;
+    QAction* elos1 = nullptr;
+    QAction* Master1 = nullptr;
+    QAction* Affichage2 = nullptr;
+    QAction* Son2 = nullptr;
+    QAction* Aidesdejeu2 = nullptr;
+    QAction* Index2 = nullptr;
+    QAction* Apropos2 = nullptr;
+    std::array<QAction*, 11> b{}; // the theme items b1 .. b10
+    QMenu* MainMenu1 = nullptr;   // the resource's other menu, never shown
+    QAction* UnMouvement2 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Send1 = nullptr;
+    QAction* Effacer1 = nullptr;
+    QAction* Exporter1 = nullptr;
+    QAction* Carte1 = nullptr;
+    QAction* Historiquedeladversaire1 = nullptr;
+    QAction* MTemp = nullptr;
+
+    QWidget* BoardArea = nullptr; // the client area below the toolbar
+    QFrame* Panel2 = nullptr;     // the toolbar
+    QStackedWidget* Notebook1 = nullptr;
+    QWidget* NetPage = nullptr;
+    QFrame* Bevel1 = nullptr;
+    std::array<QToolButton*, 44> SpeedButton{}; // SpeedButton1 .. SpeedButton43 (those the form has)
+    QLabel* Label10 = nullptr;                  // the connection label
+    QFrame* Panel1 = nullptr;                   // the status bar
+    QFrame* Panel3 = nullptr;
+    QLabel* Label3 = nullptr; // the status line
+    QFrame* Panel5 = nullptr; // the match panel
+    QLabel* Label12 = nullptr;
+
+    TBoardImage* ImageBoard = nullptr;
+    TBoardPaintBox* MainPaintBox = nullptr;
+    QWidget* PaintBox1 = nullptr;           // the new-message icon
+    QWidget* PaintBox2 = nullptr;           // hint area of side 2's tray
+    QWidget* PaintBox3 = nullptr;           // hint area of side 1's tray
+    std::array<TToolButtonBox*, 10> Gbtn{}; // Gbtn1 .. gbtn9
+    QLabel* Image6 = nullptr;
+    QLabel* Image7 = nullptr;
+    QLabel* Image8 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* Label16 = nullptr;
+    QLabel* Label17 = nullptr;
+    QFrame* Frame1 = nullptr;
+    QLabel* GFImage1 = nullptr;
+    QFrame* Frame2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QFrame* Bevel2 = nullptr;
+
+    // Start-up controls, freed by the first phase.
+    QProgressBar* Gauge1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* TitleImage = nullptr;
+
+    QTimer* Timer3 = nullptr; // 5000 ms game step
+    QTimer* Timer4 = nullptr; // 5000 ms lobby ticker text
+
+    // ---- What the window owns ------------------------------------------------------------------------
+    BoardSprites Sprites;
+    TMyBitmap FrameSkin;    // the skin of Frame1, which dresses every frame
+    TMyBitmap TitlePicture; // freed with the start-up controls
+    TMyBitmap MarkerSave;   // 10 x 10: what the destination marker covers
+    ThemeArchive Archive;   // open from the theme choice until the geometry is loaded
+    bool ScreenFontLoaded = false;
+
+    // ---- GameHost --------------------------------------------------------------------------------------
+    bool lobbyExists() const override;
+    bool lobbyVisible() const override;
+    bool noteVisible() const override;
+    void postMainMessage(MainWindowMessage message) override;
+    void closeMainWindow() override;
+    void exitProgram(int code) override;
+    int showMessage(const std::string& text, int flags) override;
+    void playSound(int sound, int category, bool wait) override;
+    void eraseDice() override;
+    void eraseSideMarker() override;
+    void redrawSideMarker() override;
+    void redrawDice() override;
+    void repaintBoard() override;
+    void setNormalCursor() override;
+    void showNetToolbarPage() override;
+    void enableCommandGroup(CommandGroup group, bool enable) override;
+    void setCommandEnabled(GameCommand command, bool enable) override;
+    bool commandEnabled(GameCommand command) const override;
+    void setConnectionLabelVisible(bool visible) override;
+    void syncDependentCommands() override;
+    void eraseDestinationMarker() override;
+    void setStatusText(const std::string& text) override;
+
+    // ---- The board window as the lower layers see it ----------------------------------------------
+    QWidget* mainWindow() override { return this; }
+    QWidget* lobbyWindow() const override;
+    BoardCanvas boardCanvas() override;
+    QFont boardFont() const override;
+    void invalidateBoard(const QRect& rect) override;
+    void boardDrawn(const QRect& rect) override;
+    QPoint boardToScreen(const QPoint& point) const override;
+    QPoint boardCentre() const override;
+    void showStatusText(const std::string& text) override;
+    int boardCursor() const override { return m_boardCursor; }
+    void setBoardCursor(int cursor) override;
+    void placeDialog(QWidget* form) override { PlaceDialog(form); }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenus();
+    void createToolbar();
+    void createBoardControls();
+    void createStartupControls();
+    void freeStartupControls();
+    void applyHintColour();
+    bool anotherWindowActive() const;
+    QToolButton* speedButton(int number) const;
+    void showOnScreenWithoutLobby();
+
+    bool m_closedDuringCreation = false;
+    int m_left = 0;
+    int m_top = 0;
+    int m_boardCursor = 0;
+    int m_fontIds[2] = {-1, -1};
+    bool m_destroyed = false;
 };
+
+// The program's main window, from its creation to its destruction.
+extern TMainForm* MainForm;
+
+// ClampToScreen and IsFormOnScreen for any form, by its position and outer size.
+void ClampToScreen(QWidget* Form);
+bool IsFormOnScreen(const QWidget* Form);

@@ -15,9 +15,6 @@ int ShowGameResult() {
 std::uint16_t WinKind() {
     throw NotBuiltYet("WinKind");
 }
-void InitCheckers() {
-    throw NotBuiltYet("InitCheckers");
-}
 void EndMatch() {
     throw NotBuiltYet("EndMatch");
 }
@@ -30,9 +27,27 @@ void ExchangeGameStart() {
 void UnMouvement2Click() {
     throw NotBuiltYet("UnMouvement2Click");
 }
-void SaveSettings() {
-    throw NotBuiltYet("SaveSettings");
-}
 void PumpSystemQueue() {
     throw NotBuiltYet("PumpSystemQueue");
+}
+void RegisterPlayers(bool, bool, std::uint8_t) {
+    throw NotBuiltYet("RegisterPlayers");
+}
+void ScanBoardThemes() {
+    throw NotBuiltYet("ScanBoardThemes");
+}
+void PaintBoard() {
+    throw NotBuiltYet("PaintBoard");
+}
+void LoadEndgame() {
+    throw NotBuiltYet("LoadEndgame");
+}
+void FreeEndgame() {
+    throw NotBuiltYet("FreeEndgame");
+}
+void LoadSounds() {
+    throw NotBuiltYet("LoadSounds");
+}
+void FreeSounds() {
+    throw NotBuiltYet("FreeSounds");
 }

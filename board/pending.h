@@ -18,8 +18,6 @@ void MovePhase();
 int ShowGameResult();
 // 1 single game, 2 gammon, 3 backgammon, or the points of an accepted resignation.
 std::uint16_t WinKind();
-// The checkers on their starting points and the default computer profile loaded.
-void InitCheckers();
 void EndMatch();
 // Forgets the opponent and leaves the match on the server.
 void LeaveMatch();
@@ -29,3 +27,17 @@ void ExchangeGameStart();
 void UnMouvement2Click();
 // Hands the queued server messages to the dispatcher within its time budget.
 void PumpSystemQueue();
+
+// Start-up and shut-down of the main window.
+// The score record of the current pair of players found or created, and the human names registered.
+void RegisterPlayers(bool Computer1, bool Computer2, std::uint8_t Mode);
+// Fills the theme menu from the description files that exist.
+void ScanBoardThemes();
+// The board paint box's paint handler: the pieces over the board picture.
+void PaintBoard();
+// The bear-off database, read whole at start and released at the end.
+void LoadEndgame();
+void FreeEndgame();
+// The sounds, read into memory at start and released at the end.
+void LoadSounds();
+void FreeSounds();

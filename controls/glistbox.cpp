@@ -166,7 +166,11 @@ int TGListBox::TopIndex() const {
 }
 
 void TGListBox::setTopIndex(int index) {
-    verticalScrollBar()->setValue(std::clamp(index, 0, std::max(0, Count() - 1)));
+    // Any existing line may be the first visible one, even when rows below the last line stay empty.
+    const int top = std::clamp(index, 0, std::max(0, Count() - 1));
+    QScrollBar* bar = verticalScrollBar();
+    if (top > bar->maximum()) bar->setMaximum(top);
+    bar->setValue(top);
 }
 
 void TGListBox::setItemHeight(int height) {
@@ -301,7 +305,8 @@ int TGListBox::visibleRows() const {
 
 void TGListBox::updateScrollRange() {
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, std::max(0, Count() - visibleRows()));
+    const int lastFullPage = std::max(0, Count() - visibleRows());
+    bar->setRange(0, std::max(lastFullPage, std::min(bar->value(), std::max(0, Count() - 1))));
     bar->setPageStep(visibleRows());
 }
 

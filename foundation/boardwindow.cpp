@@ -39,6 +39,7 @@ void DrawSprite(const TMyBitmap* Sprite, const TMyBitmap* Mask, int X, int Y) {
     if (!Sprite || Sprite->Empty() || !boardWindow()) return;
     BoardCanvas canvas = boardWindow()->boardCanvas();
     DrawSpriteOn(canvas, Sprite, Mask, X, Y);
+    boardWindow()->boardDrawn(QRect(X, Y, Sprite->Width(), Sprite->Height()));
 }
 
 void DrawBoardTextAligned(const QRect& Rect, const std::string& Text, TColor Color, int Align) {
@@ -55,6 +56,8 @@ void DrawBoardTextAligned(const QRect& Rect, const std::string& Text, TColor Col
                                                   : Qt::AlignHCenter;
     painter.drawText(Rect, static_cast<int>(horizontal | Qt::AlignVCenter | Qt::TextSingleLine),
                      platform::toUi(std::string_view(Text).substr(0, 255)));
+    painter.end();
+    boardWindow()->boardDrawn(Rect);
 }
 
 void DrawBoardText(const QRect& Rect, const std::string& Text, TColor Color) {

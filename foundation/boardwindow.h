@@ -33,6 +33,8 @@ public:
     virtual QFont boardFont() const = 0;
     // Marks a rectangle of the paint box (board coordinates) to be composed and shown again.
     virtual void invalidateBoard(const QRect& rect) = 0;
+    // A rectangle was drawn on the paint box; outside a compose it is shown as it now is.
+    virtual void boardDrawn(const QRect& rect) = 0;
     // A board point (paint-box coordinates) on the screen.
     virtual QPoint boardToScreen(const QPoint& point) const = 0;
     // The board's centre point (paint-box coordinates), over which notes and dialogs are placed.

@@ -1,12 +1,14 @@
 #include "platform/screen.h"
 
 #include "platform/application.h"
+#include "platform/cp1252.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 
 namespace platform {
@@ -21,6 +23,11 @@ std::function<void(const QString&, const QString&)>& messageHandler() {
 std::function<void(int)>& haltHandler() {
     static std::function<void(int)> handler;
     return handler;
+}
+
+std::optional<std::vector<std::string>>& givenArguments() {
+    static std::optional<std::vector<std::string>> arguments;
+    return arguments;
 }
 
 QScreen* screen() {
@@ -58,6 +65,21 @@ void ShowPlatformMessage(const QString& text, const QString& caption) {
 
 void setPlatformMessageHandler(std::function<void(const QString&, const QString&)> handler) {
     messageHandler() = std::move(handler);
+}
+
+std::string ParamStr(int index) {
+    if (givenArguments()) {
+        const auto& arguments = *givenArguments();
+        return index >= 0 && static_cast<std::size_t>(index) < arguments.size()
+                   ? arguments[static_cast<std::size_t>(index)]
+                   : std::string();
+    }
+    const QStringList arguments = QCoreApplication::arguments();
+    return index >= 0 && index < arguments.size() ? fromUi(arguments.at(index)) : std::string();
+}
+
+void setProgramArguments(std::vector<std::string> arguments) {
+    givenArguments() = std::move(arguments);
 }
 
 void Halt(int code) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -25,6 +27,11 @@ std::uint32_t tickCount();
 // Tests replace it so that nothing waits for a user.
 void ShowPlatformMessage(const QString& text, const QString& caption);
 void setPlatformMessageHandler(std::function<void(const QString& text, const QString& caption)> handler);
+
+// Argument `index` of the command line (0 is the program file), empty when there is none. Tests may
+// give the program arguments of their own.
+std::string ParamStr(int index);
+void setProgramArguments(std::vector<std::string> arguments);
 
 // Ends the program at once with the exit code. Tests replace the ending (for instance with a throw);
 // the replacement must not return either.

@@ -147,7 +147,7 @@ QImage boardPicture(const ThemeSpec& t) {
     const int barLeft = t.leftHalfRight() + 2;
     const int barRight = t.rightHalfLeft() - 2;
     const QRect bar(barLeft, frame.top() + 3, barRight - barLeft, frame.height() - 6);
-    p.drawImage(bar.topLeft(), walnut(bar.size(), 33, false));
+    p.drawImage(bar.topLeft(), walnut(bar.size(), 33, false, 1.2));
     p.setPen(QColor(0, 0, 0, 90));
     p.drawLine(bar.left(), bar.top(), bar.left(), bar.bottom());
     p.drawLine(bar.right(), bar.top(), bar.right(), bar.bottom());

@@ -54,7 +54,7 @@ double valueNoise(double x, double y, int seed) {
     return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }
 
-QImage walnut(QSize size, int seed, bool horizontal) {
+QImage walnut(QSize size, int seed, bool horizontal, double rings) {
     QImage image(size, QImage::Format_RGB32);
     const QRgb dark = qRgb(0x3B, 0x22, 0x12);
     const QRgb mid = qRgb(0x62, 0x3C, 0x21);
@@ -66,7 +66,7 @@ QImage walnut(QSize size, int seed, bool horizontal) {
             const double across = horizontal ? y : x;
             // Growth rings bent by slow noise, fine pores along the grain.
             const double bend = fractal(along * 0.004, across * 0.02, seed, 3) * 9.0;
-            const double ring = 0.5 + 0.5 * std::sin(across * 0.21 + bend * 2.2);
+            const double ring = 0.5 + 0.5 * std::sin(across * rings * 0.0628 + bend * 2.2);
             const double pores = fractal(along * 0.12, across * 1.3, seed + 7, 2);
             QRgb c = mix(mid, light, std::pow(ring, 3.0) * 0.55);
             c = mix(c, dark, std::pow(1.0 - ring, 6.0) * 0.5);

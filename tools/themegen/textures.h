@@ -8,8 +8,9 @@
 
 namespace themegen {
 
-// Walnut; the grain runs along x when `horizontal`, else along y.
-QImage walnut(QSize size, int seed, bool horizontal);
+// Walnut; the grain runs along x when `horizontal`, else along y. `rings` is how many growth rings
+// cross 100 pixels.
+QImage walnut(QSize size, int seed, bool horizontal, double rings = 3.3);
 QImage baize(QSize size, int seed);
 QImage linen(QSize size, int seed);
 

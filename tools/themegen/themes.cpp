@@ -136,7 +136,7 @@ ThemeSpec makeTheme2() {
     t.cubeWellRight = 88;
     t.trayLeft = 484;
     t.trayRight = 520;
-    t.pointLength = 150;
+    t.pointLength = 144;
     return t;
 }
 

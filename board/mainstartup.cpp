@@ -1,0 +1,336 @@
+// The main window's creation handler, its two start-up phases, the lobby step and the end.
+
+#include "board/mainform.h"
+
+#include "board/boardgeometry.h"
+#include "board/boardsurface.h"
+#include "board/gameflow.h"
+#include "board/initcheckers.h"
+#include "board/lastingwindows.h"
+#include "board/missingpieces.h"
+#include "board/pending.h"
+#include "board/themechoice.h"
+#include "engine/gamerecord.h"
+#include "foundation/core/files.h"
+#include "foundation/core/globals.h"
+#include "foundation/core/inifile.h"
+#include "foundation/core/strings.h"
+#include "foundation/core/texttable.h"
+#include "foundation/localdir.h"
+#include "foundation/settings.h"
+#include "foundation/texts.h"
+#include "platform/application.h"
+#include "platform/components.h"
+#include "platform/cp1252.h"
+#include "platform/modal.h"
+#include "platform/privatemessages.h"
+#include "platform/screen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QToolButton>
+
+#include <cstdlib>
+
+namespace {
+
+// Until the welcome screen exists, a login given by the environment (the start script provides a demo
+// one) stands in for the one the user would enter there.
+void loginWithoutWelcomeScreen() {
+    if (const char* demo = std::getenv("BREVALUNE_DEMO_LOGIN"); demo && *demo)
+        LoginName = core::cutTo(demo, LoginNameMax);
+}
+
+// The active form comes to the front when the application is activated again.
+void bringActiveFormForward() {
+    QWidget* form = QApplication::activeModalWidget();
+    if (!form) form = platform::innermostModalForm();
+    if (!form) form = QApplication::activeWindow();
+    if (form) form->raise();
+}
+
+template <typename Widget>
+Widget* componentOf(QWidget* window, const char* name) {
+    return window ? window->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void check(QWidget* window, const char* name, bool checked) {
+    if (auto* box = componentOf<QCheckBox>(window, name)) box->setChecked(checked);
+}
+
+} // namespace
+
+void TMainForm::FormCreate() {
+    // 1. Nothing of the board yet; no game step runs until the start-up is done.
+    GFImage1->hide();
+    platform::setHint(GFImage1, QString());
+    ImageBoard->Picture.Free();
+    GameBusy = true;
+
+    // 2. Where the user's files live.
+    if (SettingsFileMissing) SelectLocalDataDir();
+    Settings.Directories.Position = LocalDir + "POS/";
+    Settings.Directories.Save = LocalDir + "SAVE/";
+
+    // 3. Off screen until it is laid out.
+    setLeft(-10000);
+    QGuiApplication::setApplicationDisplayName(platform::toUi("Brevalune " + ProgramVersion));
+
+    // 4. The fonts; the second one carries the program's screen font.
+    m_fontIds[0] =
+        QFontDatabase::addApplicationFont(platform::toUi(core::resolveCase(AppDir + "DATA/FONT.DAT")));
+    m_fontIds[1] =
+        QFontDatabase::addApplicationFont(platform::toUi(core::resolveCase(AppDir + "DATA/FONT2.DAT")));
+    ScreenFontInstalled = m_fontIds[1] >= 0;
+
+    // 5. Captions.
+    ResetMainCaption();
+    Label5->setText(platform::toUi("Brevalune32 version " + ProgramVersion));
+
+    // 6. Every speed button at top 3, 24 x 24.
+    for (QToolButton* button : SpeedButton)
+        if (button) button->setGeometry(button->x(), 3, 24, 24);
+
+    // 7. The destination marker's save bitmap.
+    MarkerSave = TMyBitmap(10, 10);
+
+    // 8. The settings.
+    RunUnlessMissing([] { LoadSettings(); });
+
+    // 9. The sockets library is part of this platform's C library and always present.
+
+    // 10. The first login.
+    if (LoginName.empty()) {
+        if (StartupHooks().LoadNetSettings)
+            StartupHooks().LoadNetSettings();
+        else
+            loginWithoutWelcomeScreen();
+        if (LoginName.empty()) platform::Halt(1);
+    }
+
+    // 11. The language dialog is shown when the stored language is 0.
+    if (Language == 0) ReportMissing("the language dialog TLangDlg is not built yet");
+
+    // 12. The text table.
+    RunUnlessMissing([] { LoadLanguage(); });
+
+    // 13. The translation archive of the language; the window's own translation.
+    TranslationArchive = AppDir + "DATA/" + (Language == 3 ? "SP.DAT" : "US.DAT");
+    if (Language >= 2) ReportMissing("the form translation TTranslate is not built yet");
+
+    // 14. The theme chosen at start.
+    if (ThemeChar == '0') ThemeChar = AutomaticThemeChar(ScreenColorCount(), platform::screenWidth());
+
+    // 15. The end-of-turn confirmation.
+    Label16->setText(platform::toUi(Text(294)));
+    Label17->setText(platform::toUi(Text(295)));
+
+    // 16. Hourglass; the sounds.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    RunUnlessMissing([] { LoadSounds(); });
+
+    // 17. No menu and no border yet; 640 wide.
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setClientSize(640, WindowClientHeight);
+    Gauge1->setValue(0);
+    TitleImage->setGeometry(0, 0, 640, WindowClientHeight);
+
+    // 18. The toggle buttons show the settings.
+    SpeedButton[1]->setChecked(!Settings.Sound.Actif);
+    SpeedButton[25]->setChecked(!Settings.Sound.Actif);
+    SpeedButton[30]->setChecked(!Settings.Help.AutoSend);
+    SpeedButton[41]->setChecked(!Settings.Help.AutoThrow);
+
+    // 19. The theme menu, then the theme's archive with its fallback.
+    RunUnlessMissing([] { ScanBoardThemes(); });
+    if (!OpenThemeArchive()) {
+        QGuiApplication::restoreOverrideCursor();
+        m_closedDuringCreation = true;
+        close();
+        return;
+    }
+
+    // 20. The board's own cursors are set up by setBoardCursor.
+
+    // 21. Start-up controls placed and hidden with the title picture.
+    Panel1->hide();
+    Label5->move(Label5->x(), 461);
+    Label4->move(Label4->x(), 394);
+    Gauge1->move(Gauge1->x(), 411);
+    for (QWidget* control : {static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label4),
+                             static_cast<QWidget*>(Gauge1), static_cast<QWidget*>(TitleImage)})
+        control->hide();
+    DiscardMessages(WmLButtonUp);
+    DiscardMessages(WmLButtonDown);
+
+    // 22. The first phase runs once the message loop does.
+    platform::PostMessage(this, MsgStartupPhase1);
+    setLeft(-10000);
+}
+
+void TMainForm::StartupPhase1() {
+    ImageBoard->show();
+    if (!LoadBoardGeometry()) {
+        // The theme was checked when it was chosen; a file damaged since then ends the program here.
+        platform::ShowPlatformMessage(
+            platform::toUi("Le plateau ne peut pas être chargé. / The board cannot be loaded."), QString());
+        close();
+        return;
+    }
+    freeStartupControls();
+
+    RunUnlessMissing([] { LoadEndgame(); });
+
+    // The score and match files exist from now on.
+    core::ensureDirectory(LocalDir + "DATA");
+    for (const char* name : {"SCORES.DAT", "MATCH.DAT"}) {
+        const std::string path = core::resolveCase(LocalDir + "DATA/" + name);
+        if (!core::fileExists(path)) core::writeFileAtomic(path, "");
+    }
+    RunUnlessMissing([] { RegisterPlayers(IsComputer[1], IsComputer[2], 0); });
+
+    if (auto* application = platform::Application::instance()) {
+        application->setIdleHandler([] { IdleStep(); });
+        application->setHintHandler([this] { ShowHintText(); });
+        application->setActivateHandler([] { bringActiveFormForward(); });
+    }
+
+    Panel1->hide();
+    setMenuBar(MainMenu2);
+    MainMenu2->show();
+    setWindowFlag(Qt::FramelessWindowHint, false);
+    LayoutMainForm();
+
+    DiscardMessages(WmLButtonUp);
+    DiscardMessages(WmLButtonDown);
+    MainPaintBox->invalidateAll();
+    update();
+    platform::PostMessage(this, MsgStartupPhase2);
+}
+
+void TMainForm::StartupPhase2() {
+    // 1. The pieces are drawn over the board picture from now on.
+    MainPaintBox->OnPaint = [] { PaintBoard(); };
+
+    // 2. A game ready to start, with no remote side.
+    RemoteSide = 0;
+    InitCheckers();
+    GameRecord.Init();
+    NewGame();
+
+    // 3. The note and the double dialog.
+    CreateLastingWindow(LastingWindow::MesDlg2);
+    CreateLastingWindow(LastingWindow::DoubleDlg);
+    QGuiApplication::restoreOverrideCursor();
+    DiscardMessages(WmLButtonUp);
+
+    // 4. The other lasting windows, in this order.
+    for (const LastingWindow window :
+         {LastingWindow::HistDlg, LastingWindow::ViewDlg, LastingWindow::PrefDlg, LastingWindow::ServDlg,
+          LastingWindow::ConnectDlg, LastingWindow::EloDlg, LastingWindow::CarteDlg, LastingWindow::PubDlg})
+        CreateLastingWindow(window);
+    if (QWidget* banners = LastingWindowOf(LastingWindow::PubDlg);
+        banners && StartupHooks().PrepareBannerClient)
+        StartupHooks().PrepareBannerClient(banners, LocalDir + "DATA/", "init.gif");
+
+    // 5. Preferences from the settings.
+    QWidget* preferences = LastingWindowOf(LastingWindow::PrefDlg);
+    check(preferences, "CheckBox8", Settings.Sound.BeepI);
+    check(preferences, "CheckBox9", Settings.Sound.BeepM);
+    check(preferences, "CheckBox10", Settings.Sound.Beep);
+    check(preferences, "CheckBox7", Settings.Net.GetMess);
+    check(preferences, "CheckBox11", Settings.Display.EloDec);
+
+    // 6. The lobby and the chat window in the screen font; the lobby's ticker texts.
+    QWidget* lobby = LastingWindowOf(LastingWindow::ServDlg);
+    if (lobby) ApplyScreenFont(lobby);
+    QWidget* chat = CreateLastingWindow(LastingWindow::ChatDlg);
+    if (chat) ApplyScreenFont(chat);
+    platform::setTimerEnabled(Timer4, true);
+
+    // 7. The chat window's place and size; -1 centres it.
+    if (chat) {
+        chat->resize(Settings.Display.WDial, Settings.Display.Hdial);
+        if (QWidget* lower = componentOf<QWidget>(chat, "GroupBox3"))
+            lower->setFixedHeight(Settings.Display.HdialI);
+        const int left = Settings.Display.XDial == -1 ? (platform::screenWidth() - chat->width()) / 2
+                                                      : Settings.Display.XDial;
+        const int top = Settings.Display.Ydial == -1 ? (platform::screenHeight() - chat->height()) / 2
+                                                     : Settings.Display.Ydial;
+        chat->move(left, top);
+    }
+
+    // 8 - 10. List layouts, sort choices and preferences kept in the settings file.
+    {
+        core::IniFile ini(LocalDir + SettingsFileName);
+        if (StartupHooks().LoadListLayouts) StartupHooks().LoadListLayouts(ini);
+        if (auto* sortChoice = componentOf<QComboBox>(lobby, "ComboBox2"))
+            sortChoice->setCurrentIndex(ini.readInteger("Display", "Sortserv", 1));
+        check(lobby, "CheckBox3", ini.readBool("Display", "Sortmember", true));
+        if (auto* sortChoice = componentOf<QComboBox>(chat, "ComboBox2"))
+            sortChoice->setCurrentIndex(ini.readInteger("Display", "Sortchat", 1));
+        check(preferences, "CheckBox1", ini.readBool("Pref", "Attente", false));
+        check(preferences, "CheckBox2", ini.readBool("Pref", "Dial", false));
+        check(preferences, "CheckBox4", ini.readBool("Pref", "Class", false));
+        check(preferences, "CheckBox6", ini.readBool("Pref", "Localisation", true));
+        check(preferences, "CheckBox5", ini.readBool("Pref", "Unfinished", true));
+    }
+
+    // 11. The lobby opens; game steps may run.
+    platform::PostMessage(this, MsgOpenLobby);
+    GameBusy = false;
+}
+
+void TMainForm::OpenLobbyMessage() {
+    // Dropped while a modal window is open; the next step posts it again.
+    if (!platform::isFormEnabled(this)) return;
+    ReopenLobby = false;
+    if (StartupHooks().SendAvailability) StartupHooks().SendAvailability();
+    if (StartupHooks().OpenLobby)
+        StartupHooks().OpenLobby();
+    else
+        showOnScreenWithoutLobby();
+}
+
+// Without a lobby the board itself is shown, where the lobby would have put it for a match.
+void TMainForm::showOnScreenWithoutLobby() {
+    LayoutMainForm();
+    const int width = frameGeometry().width();
+    const int height = frameGeometry().height();
+    int left = Settings.Display.Xprinc;
+    int top = Settings.Display.Yprinc;
+    if (left == -1) left = (platform::screenWidth() - width) / 2;
+    if (top == -1) top = (platform::screenHeight() - height) / 2;
+    if (left > platform::screenWidth() || left + width < 0 || top > platform::screenHeight() ||
+        top + platform::CaptionHeight < 0) {
+        left = (platform::screenWidth() - width) / 2;
+        top = (platform::screenHeight() - height) / 2;
+    }
+    setTop(top);
+    setLeft(left);
+}
+
+void TMainForm::FormDestroy() {
+    if (m_destroyed) return;
+    m_destroyed = true;
+    // No game step starts any more.
+    GameBusy = true;
+    if (auto* application = platform::Application::instance()) {
+        application->setIdleHandler({});
+        application->setHintHandler({});
+        application->setActivateHandler({});
+    }
+    FreeBoardBitmaps();
+    RunUnlessMissing([] { FreeSounds(); });
+    RunUnlessMissing([] { FreeEndgame(); });
+    for (int& id : m_fontIds) {
+        if (id >= 0) QFontDatabase::removeApplicationFont(id);
+        id = -1;
+    }
+    ScreenFontInstalled = false;
+}

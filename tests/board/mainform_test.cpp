@@ -1,0 +1,395 @@
+#include "board/mainform.h"
+
+#include "board/boardgeometry.h"
+#include "board/boardsurface.h"
+#include "board/lastingwindows.h"
+#include "engine/board.h"
+#include "foundation/boardwindow.h"
+#include "foundation/core/files.h"
+#include "foundation/core/globals.h"
+#include "board/toolbuttonbox.h"
+#include "platform/modal.h"
+#include "platform/privatemessages.h"
+#include "platform/screen.h"
+#include "support/globalsfixture.h"
+#include "themedata.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Halted {
+    int code;
+};
+
+std::vector<LastingWindow> created;
+
+template <LastingWindow Window>
+QWidget* makeWindow() {
+    created.push_back(Window);
+    auto* window = new QWidget;
+    window->setObjectName(QStringLiteral("Lasting%1").arg(static_cast<int>(Window)));
+    return window;
+}
+
+class MainFormTest : public GlobalStateTest {
+protected:
+    void SetUp() override {
+        GlobalStateTest::SetUp();
+        ResetBoardGeometry();
+        m_root = testsupport::makeTempDir("brevalune-mainform");
+        ::setenv("XDG_CONFIG_HOME", (m_root + "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_root + "data").c_str(), 1);
+        ::setenv("BREVALUNE_DEMO_LOGIN", "Tester", 1);
+        AppDir = m_root + "program/";
+        LocalDir = AppDir;
+        SettingsFileMissing = false;
+        core::ensureDirectory(AppDir + "DATA");
+        for (const char* name : {"1.dat", "2.dat", "B1.dat", "B2.dat", "FONT.DAT", "FONT2.DAT"})
+            core::writeFileAtomic(AppDir + "DATA/" + name,
+                                  core::readFile(testsupport::buildDataDir() + name).value_or(""));
+        useTheme('1');
+        platform::setHaltHandler([](int code) { throw Halted{code}; });
+        platform::setPlatformMessageHandler(
+            [this](const QString& text, const QString&) { m_messages.push_back(text.toStdString()); });
+        platform::setProgramArguments({"brevalune"});
+        created.clear();
+    }
+    void TearDown() override {
+        DestroyLastingWindows();
+        for (int window = 0; window < LastingWindowCount; ++window)
+            SetLastingWindowFactory(static_cast<LastingWindow>(window), nullptr);
+        StartupHooks() = StartupSteps{};
+        platform::setHaltHandler({});
+        platform::setPlatformMessageHandler({});
+        ::unsetenv("BREVALUNE_DEMO_LOGIN");
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("XDG_DATA_HOME");
+        testsupport::removeTree(m_root);
+        ResetBoardGeometry();
+        GlobalStateTest::TearDown();
+    }
+
+    // The settings file chooses the theme; the choice is also made at once for a program whose
+    // settings are not read yet.
+    void useTheme(char theme) {
+        core::writeFileAtomic(AppDir + "QUORVA.INI",
+                              std::string("[Net]\r\nLogin=Tester\r\n[Display]\r\nResolutionN=") + theme +
+                                  "\r\n");
+        ThemeChar = theme;
+    }
+
+    // Delivers the private messages posted to the window so far, not those they post in turn.
+    static void nextMessage(TMainForm& form) {
+        QCoreApplication::sendPostedEvents(&form, platform::PrivateMessage::eventType());
+    }
+    static void runStartUp(TMainForm& form) {
+        for (int phase = 0; phase < 3; ++phase)
+            nextMessage(form);
+        QCoreApplication::processEvents();
+    }
+
+    std::string m_root;
+    std::vector<std::string> m_messages;
+};
+
+} // namespace
+
+TEST_F(MainFormTest, ThePhasesRunInTheirOrderAndEachPostsTheNext) {
+    TMainForm form;
+    EXPECT_TRUE(GameBusy);
+    EXPECT_NE(form.Gauge1, nullptr);
+    EXPECT_FALSE(form.Sprites.created);
+    EXPECT_EQ(form.Left(), -10000);
+    EXPECT_FALSE(form.isVisible());
+
+    nextMessage(form); // the first phase: geometry, sprites, menu, layout
+    EXPECT_EQ(form.Gauge1, nullptr);
+    EXPECT_TRUE(form.Sprites.created);
+    EXPECT_EQ(form.menuWidget(), form.MainMenu2);
+    EXPECT_EQ(CheckerSize, 30);
+    EXPECT_TRUE(GameBusy);
+    EXPECT_NE(GameState, StateGameReady);
+
+    nextMessage(form); // the second phase: a game ready to start, the lasting windows
+    EXPECT_EQ(GameState, StateGameReady);
+    EXPECT_FALSE(GameBusy);
+    EXPECT_EQ(Checkers[1].Zone, 4);
+    EXPECT_FALSE(form.isVisible());
+
+    nextMessage(form); // the lobby step: without a lobby the board itself is shown
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_GT(form.Left(), -10000);
+    EXPECT_TRUE(IsFormOnScreen(&form));
+}
+
+TEST_F(MainFormTest, TheLobbyOpensOnlyAfterEveryLastingWindowExists) {
+    SetLastingWindowFactory(LastingWindow::MesDlg2, makeWindow<LastingWindow::MesDlg2>);
+    SetLastingWindowFactory(LastingWindow::DoubleDlg, makeWindow<LastingWindow::DoubleDlg>);
+    SetLastingWindowFactory(LastingWindow::HistDlg, makeWindow<LastingWindow::HistDlg>);
+    SetLastingWindowFactory(LastingWindow::ViewDlg, makeWindow<LastingWindow::ViewDlg>);
+    SetLastingWindowFactory(LastingWindow::PrefDlg, makeWindow<LastingWindow::PrefDlg>);
+    SetLastingWindowFactory(LastingWindow::ServDlg, makeWindow<LastingWindow::ServDlg>);
+    SetLastingWindowFactory(LastingWindow::ConnectDlg, makeWindow<LastingWindow::ConnectDlg>);
+    SetLastingWindowFactory(LastingWindow::EloDlg, makeWindow<LastingWindow::EloDlg>);
+    SetLastingWindowFactory(LastingWindow::CarteDlg, makeWindow<LastingWindow::CarteDlg>);
+    SetLastingWindowFactory(LastingWindow::PubDlg, makeWindow<LastingWindow::PubDlg>);
+    SetLastingWindowFactory(LastingWindow::ChatDlg, makeWindow<LastingWindow::ChatDlg>);
+    static std::size_t windowsWhenLobbyOpened;
+    windowsWhenLobbyOpened = 0;
+    StartupHooks().OpenLobby = [] { windowsWhenLobbyOpened = created.size(); };
+
+    TMainForm form;
+    runStartUp(form);
+    const std::vector<LastingWindow> order = {
+        LastingWindow::MesDlg2,  LastingWindow::DoubleDlg, LastingWindow::HistDlg,    LastingWindow::ViewDlg,
+        LastingWindow::PrefDlg,  LastingWindow::ServDlg,   LastingWindow::ConnectDlg, LastingWindow::EloDlg,
+        LastingWindow::CarteDlg, LastingWindow::PubDlg,    LastingWindow::ChatDlg};
+    EXPECT_EQ(created, order);
+    EXPECT_EQ(windowsWhenLobbyOpened, 11u);
+    EXPECT_FALSE(form.isVisible()); // the lobby would show the board
+}
+
+TEST_F(MainFormTest, TheLobbyStepWaitsWhileAModalWindowIsOpen) {
+    static int lobbyOpened;
+    lobbyOpened = 0;
+    StartupHooks().OpenLobby = [] { ++lobbyOpened; };
+    TMainForm form;
+    runStartUp(form);
+    ASSERT_EQ(lobbyOpened, 1);
+    platform::setFormEnabled(&form, false);
+    ReopenLobby = true;
+    platform::SendMessage(&form, MsgOpenLobby);
+    EXPECT_EQ(lobbyOpened, 1);
+    EXPECT_TRUE(ReopenLobby); // asked again after the next game step
+    platform::setFormEnabled(&form, true);
+    platform::SendMessage(&form, MsgOpenLobby);
+    EXPECT_EQ(lobbyOpened, 2);
+    EXPECT_FALSE(ReopenLobby);
+}
+
+TEST_F(MainFormTest, TheCompactLayoutOn480) {
+    platform::setProgramArguments({"brevalune", "480"});
+    Settings.Display.Coord = true;
+    TMainForm form;
+    runStartUp(form);
+    EXPECT_EQ(form.clientWidth() + 6, 640); // a 640-pixel window with its frame
+    EXPECT_EQ(form.clientHeight(), WindowClientHeight);
+    EXPECT_TRUE(form.Panel2->isHidden());
+    EXPECT_TRUE(form.Panel1->isHidden());
+    EXPECT_FALSE(Settings.Display.Coord);
+    EXPECT_FALSE(Settings.Display.StatusBar);
+}
+
+TEST_F(MainFormTest, TheNormalLayoutTakesTheThemesSize) {
+    TMainForm form;
+    runStartUp(form);
+    EXPECT_EQ(form.clientWidth(), WindowClientWidth);
+    EXPECT_EQ(form.clientHeight(), WindowClientHeight);
+    EXPECT_EQ(form.MainPaintBox->geometry(), QRect(-1 - BoardOffsetX, -15, BoardOffsetX + 800, 600));
+    EXPECT_EQ(form.ImageBoard->geometry(), QRect(-BoardOffsetX, -15, BoardOffsetX + 800, 600));
+    EXPECT_EQ(form.Gbtn[3]->geometry(),
+              QRect(ButtonLeft, ButtonTop - 10 + 2 * ButtonStep, ButtonSize, ButtonSize));
+    EXPECT_EQ(form.PaintBox1->pos(), QPoint(form.clientWidth() - 82, form.clientHeight() - 62));
+    EXPECT_TRUE(form.Memo1->isEnabled()); // no opponent yet, so not the computer player
+}
+
+TEST_F(MainFormTest, TheFallbackThemeOpensWhenTheFirstArchiveIsMissing) {
+    struct Case {
+        char chosen;
+        const char* removed;
+        char opened;
+    };
+    for (const Case& c : {Case{'1', "B1.dat", '2'}, Case{'2', "B2.dat", '1'}, Case{'2', "2.dat", '1'}}) {
+        SCOPED_TRACE(c.removed);
+        const std::string path = AppDir + "DATA/" + c.removed;
+        const std::string kept = core::readFile(path).value_or("");
+        std::remove(path.c_str());
+        useTheme(c.chosen);
+        {
+            TMainForm form;
+            EXPECT_FALSE(form.closedDuringCreation());
+            EXPECT_EQ(ThemeChar, c.opened);
+            EXPECT_TRUE(form.b[static_cast<std::size_t>(c.opened - '0')]->isChecked());
+            nextMessage(form);
+            EXPECT_TRUE(form.Sprites.created);
+        }
+        core::writeFileAtomic(path, kept);
+    }
+}
+
+TEST_F(MainFormTest, TheProgramEndsWhenNeitherThemeOpens) {
+    std::remove((AppDir + "DATA/B1.dat").c_str());
+    // A damaged archive is as good as a missing one.
+    const std::string archive = core::readFile(AppDir + "DATA/B2.dat").value_or("");
+    core::writeFileAtomic(AppDir + "DATA/B2.dat", archive.substr(0, archive.size() / 3));
+    TMainForm form;
+    EXPECT_TRUE(form.closedDuringCreation());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("theme 1"), std::string::npos);
+    EXPECT_NE(m_messages[0].find("theme 2"), std::string::npos);
+}
+
+TEST_F(MainFormTest, NoLoginEndsTheProgram) {
+    ::unsetenv("BREVALUNE_DEMO_LOGIN");
+    core::writeFileAtomic(AppDir + "QUORVA.INI", "[Display]\r\nResolutionN=1\r\n");
+    try {
+        TMainForm form;
+        FAIL() << "the program went on without a login";
+    } catch (const Halted& halted) {
+        EXPECT_EQ(halted.code, 1);
+    }
+}
+
+TEST_F(MainFormTest, DialogsArePlacedOverTheLobbyOrTheBoardAndKeptOnScreen) {
+    SetLastingWindowFactory(LastingWindow::ServDlg, makeWindow<LastingWindow::ServDlg>);
+    StartupHooks().OpenLobby = [] {};
+    TMainForm form;
+    runStartUp(form);
+    form.setTop(40);
+    form.setLeft(20);
+    QApplication::processEvents();
+
+    QWidget dialog;
+    dialog.resize(200, 100); // 206 x 125 with its frame
+    QWidget* lobby = LastingWindowOf(LastingWindow::ServDlg);
+    lobby->resize(400, 300);
+    lobby->move(100, 80);
+    lobby->show();
+    PlaceDialog(&dialog);
+    EXPECT_EQ(dialog.pos(), QPoint(100 + (406 - 206) / 2, 80 + (325 - 125) / 2));
+
+    lobby->hide();
+    PlaceDialog(&dialog);
+    const QPoint centre = form.MainPaintBox->mapToGlobal(QPoint((2 * BarX - 206) / 2 - 4, BarMidY - 125 / 2));
+    EXPECT_EQ(dialog.pos(), centre);
+
+    // A dialog that would reach past the screen's edges ends at them.
+    QWidget large;
+    large.resize(700, 560);
+    PlaceDialog(&large);
+    EXPECT_GE(large.x(), 0);
+    EXPECT_GE(large.y(), 0);
+    EXPECT_LE(large.x() + 706, platform::screenWidth());
+    EXPECT_LE(large.y() + 585, platform::screenHeight());
+}
+
+TEST(ClampToScreen, AFormPastTheEdgesComesBack) {
+    QWidget form;
+    form.resize(300, 200);
+    form.move(platform::screenWidth() - 100, platform::screenHeight() - 50);
+    ClampToScreen(&form);
+    EXPECT_EQ(form.x(), platform::screenWidth() - 306);
+    EXPECT_EQ(form.y(), platform::screenHeight() - 225 - 60);
+    form.move(-50, -10);
+    ClampToScreen(&form);
+    EXPECT_EQ(form.pos(), QPoint(0, 0));
+    form.move(-10000, 0);
+    EXPECT_FALSE(IsFormOnScreen(&form));
+    form.move(-305, 0);
+    EXPECT_TRUE(IsFormOnScreen(&form));
+}
+
+namespace {
+
+// Where a checker of the start position sits, worked out from the board view's placement rules: the
+// anchor of a slot and stack, and the sprite's corner 14 pixels left of it (30 above it at the bottom).
+QPoint checkerCorner(int zone, int slot, int stack) {
+    if (zone == 3 || zone == 4) slot = 7 - slot;
+    int x = RightPointsX - ((slot - 1) * CheckerSize + 8);
+    if (zone == 2 || zone == 3) x -= HalfGap;
+    const int y = zone <= 2 ? BottomBaseY - stack * CheckerSize - 30 : stack * CheckerSize + TopBaseY;
+    return QPoint(x - 14, y);
+}
+
+// A stand-in for the board view: the start position, the dice 5 and 3 of side 1, the cube in the
+// middle, three borne-off slices per side and the point numbers, drawn with the theme's sprites.
+void paintTestPosition(TMainForm& form) {
+    const BoardSprites& s = form.Sprites;
+    for (int record = 1; record <= 30; ++record) {
+        const CheckerRec& c = Checkers[static_cast<std::size_t>(record)];
+        const QPoint at = checkerCorner(c.Zone, c.Slot, c.Stack);
+        DrawSprite(&s.Checkers[c.Sprite], &s.CheckerMask, at.x(), at.y());
+    }
+    const auto die = [&](int side, int number, int value) {
+        const int x = DieX[side][number];
+        const int y = DieY[side][number];
+        DrawSprite(&s.DieFaces[side][number], &s.DieMask, x, y);
+        std::vector<std::pair<int, int>> cells;
+        if (value % 2 == 1) cells.push_back({1, 1});
+        if (value >= 2) cells.insert(cells.end(), {{0, 0}, {2, 2}});
+        if (value >= 4) cells.insert(cells.end(), {{2, 0}, {0, 2}});
+        if (value == 6) cells.insert(cells.end(), {{0, 1}, {2, 1}});
+        for (const auto& [column, row] : cells)
+            DrawSprite(&s.Pips[side], &s.PipMask, x + column * PipStep + PipOffsetX,
+                       y + row * PipStep + PipOffsetY);
+    };
+    DrawSprite(&s.DieMarkers[1], &s.MarkerMasks[1], DieX[1][1] - 20, DieY[1][1] + 10);
+    die(1, 1, 5);
+    die(1, 2, 3);
+    DrawSprite(&s.CubeFaces[1], &s.CubeMask, CubeX[0], CubeY[0]);
+    for (int i = 1; i <= 3; ++i) {
+        DrawSprite(&s.Checkers[31], &s.SliceMask, TrayX, TrayY[1] + (i - 1) * SliceHeight);
+        DrawSprite(&s.Checkers[32], &s.SliceMask, TrayX,
+                   TrayY[2] - (i - 1) * SliceHeight - (SliceHeight - 1));
+    }
+    for (int p = 1; p <= 12; ++p) {
+        const QPoint bottom = checkerCorner(p <= 6 ? 1 : 2, p <= 6 ? p : p - 6, 1) + QPoint(14, 30);
+        DrawBoardText(QRect(bottom.x() - 10, bottom.y() + CheckerSize + LabelOffsetY, 20, 10),
+                      std::to_string(p), clYellow);
+        const QPoint top = checkerCorner(p <= 6 ? 4 : 3, p <= 6 ? 7 - p : 13 - p, 1) + QPoint(14, 0);
+        DrawBoardText(QRect(top.x() - 10, top.y() - CheckerSize - 4 - 10, 20, 10), std::to_string(25 - p),
+                      clYellow);
+    }
+}
+
+} // namespace
+
+TEST_F(MainFormTest, AScreenshotShowsTheBoardPicture) {
+    for (const char theme : {'1', '2'}) {
+        SCOPED_TRACE(theme);
+        useTheme(theme);
+        TMainForm form;
+        runStartUp(form);
+        form.MainPaintBox->OnPaint = [&form] { paintTestPosition(form); };
+        form.MainPaintBox->invalidateAll();
+        form.MainPaintBox->composeNow();
+        QApplication::processEvents();
+        const QImage shot = form.grab().toImage();
+
+        const std::string folder =
+            std::string(std::getenv("BREVALUNE_BUILD_DIR") ? std::getenv("BREVALUNE_BUILD_DIR") : ".") +
+            "/screenshots/";
+        QDir().mkpath(QString::fromStdString(folder));
+        ASSERT_TRUE(shot.save(QString::fromStdString(folder + "mainwindow-theme" + theme + ".png")));
+
+        // Board coordinates shown at a client point: the board lies at x -1 - BoardOffsetX, y -15, below
+        // the menu.
+        const int menu = form.menuWidget()->height();
+        const auto shown = [&](int x, int y) {
+            return QColor(shot.pixel(x - 1 - BoardOffsetX, y - 15 + menu));
+        };
+        // The baize between the points, in the middle of the right half.
+        const QColor felt = shown(RightPointsX - 3 * CheckerSize, BarMidY + 40);
+        EXPECT_GT(felt.green(), felt.red());
+        EXPECT_GT(felt.green(), felt.blue());
+        // The walnut of the bar.
+        const QColor bar = shown(BarX + 16, BarMidY - 100);
+        EXPECT_GT(bar.red(), bar.blue());
+        // An ivory checker on side 1's 6 point (bottom right), drawn through its mask.
+        const QPoint six = checkerCorner(1, 6, 0) + QPoint(CheckerSize / 2, CheckerSize / 2);
+        const QColor ivory = shown(six.x(), six.y());
+        EXPECT_GT(ivory.lightness(), 150);
+    }
+}
