@@ -187,12 +187,12 @@ TEST(TextSources, TheThreeLanguagesHoldEveryTextTheProgramShows) {
             expected.insert(n);
     for (const auto& [language, source] : sources()) {
         SCOPED_TRACE(language);
-        std::set<int> present;
         for (const auto& [number, text] : source.texts) {
-            present.insert(number);
-            EXPECT_FALSE(text.empty()) << number;
+            EXPECT_TRUE(expected.contains(number)) << "text " << number << " is not shown anywhere";
+            EXPECT_FALSE(text.empty()) << "text " << number << " is empty";
         }
-        EXPECT_EQ(present, expected);
+        for (int number : expected)
+            EXPECT_TRUE(source.texts.contains(number)) << "text " << number << " is missing";
     }
 }
 
