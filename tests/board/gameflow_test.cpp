@@ -228,7 +228,7 @@ TEST_F(GameFlowTest, RightClickSwapsTheDiceUnlessOnlyTheLargerMayBePlayed) {
     GameStep();
     EXPECT_EQ(SelectedDie, 2);
     ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages.back(), std::make_pair(std::string("T11"), 0));
+    EXPECT_EQ(host.messages.back(), std::make_pair(std::string("T12"), 0));
 }
 
 TEST_F(GameFlowTest, RightClickAfterMovesTakesTheTurnBack) {
