@@ -8,11 +8,9 @@
 
 class HeaderSections {
 public:
+    virtual ~HeaderSections() = default;
     virtual int sectionCount() const = 0;
     virtual int sectionWidth(int index) const = 0;
     virtual void setSectionWidth(int index, int width) = 0;
     virtual void setSectionText(int index, const QString& text) = 0;
-
-protected:
-    ~HeaderSections() = default;
 };

@@ -131,7 +131,8 @@ void loadHelpSoundPlayers(const core::IniFile& ini, const SettingsBlock& default
 void loadPrintAndFolders(const core::IniFile& ini, const SettingsBlock& defaults) {
     auto& print = Settings.Print;
     print.Size = ini.readInteger("Print", "Size", defaults.Print.Size);
-    print.Col = std::clamp(ini.readInteger("Print", "Col", defaults.Print.Col), PrintColumnsMin, PrintColumnsMax);
+    print.Col =
+        std::clamp(ini.readInteger("Print", "Col", defaults.Print.Col), PrintColumnsMin, PrintColumnsMax);
     print.Player = ini.readBool("Print", "Player", defaults.Print.Player);
     print.Baord = ini.readBool("Print", "Baord", defaults.Print.Baord);
     print.Moves = ini.readBool("Print", "Moves", defaults.Print.Moves);
@@ -154,7 +155,8 @@ void loadPrintAndFolders(const core::IniFile& ini, const SettingsBlock& defaults
 
 void loadNetAndPreferences(const core::IniFile& ini, const SettingsBlock& defaults) {
     LoginName = core::cutTo(ini.readString("Net", "Login", ""), LoginNameMax);
-    LoginPassword = core::cutTo(platform::unprotectSecret(ini.readString("Net", "Pass", "")), LoginPasswordMax);
+    LoginPassword =
+        core::cutTo(platform::unprotectSecret(ini.readString("Net", "Pass", "")), LoginPasswordMax);
     AskPass = ini.readBool("Net", "AskPass", true);
     DefaultServer = ini.readInteger("Net", "DefaultServer", 0);
     auto& net = Settings.Net;
@@ -256,7 +258,8 @@ void saveNetAndServers(core::IniFile& ini) {
     ini.writeBool("Net", "GetMess", Settings.Net.GetMess);
     ini.writeInteger("Net", "DefaultMatch", Settings.Net.DefaultMatch);
     ini.writeBool("Net", "SortList", Settings.Net.SortList);
-    if (Hooks.bannerClientExists && Hooks.bannerClientExists()) ini.writeString("Net", "IdPub", Settings.Net.IdPub);
+    if (Hooks.bannerClientExists && Hooks.bannerClientExists())
+        ini.writeString("Net", "IdPub", Settings.Net.IdPub);
 
     // Keys of the server list beyond these are left as they are.
     for (int i = 0; i < ServerCount && i < static_cast<int>(ServerListSize); ++i) {

@@ -35,7 +35,8 @@ int lengthMs(const core::WaveSound& sound) {
 // given ends, is stopped by the next one, or cannot play.
 class SoundWorker : public QObject {
 public:
-    void play(QAudioDevice device, QByteArray samples, QAudioFormat format, std::shared_ptr<QSemaphore> finished) {
+    void play(QAudioDevice device, QByteArray samples, QAudioFormat format,
+              std::shared_ptr<QSemaphore> finished) {
         stop();
         m_finished = std::move(finished);
         if (device.isNull() || !device.isFormatSupported(format)) {
@@ -99,7 +100,9 @@ void SoundPlayer::play(const core::WaveSound& sound, bool wait) {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     QMetaObject::invokeMethod(
         m_worker,
-        [worker = m_worker, device, samples, format, finished] { worker->play(device, samples, format, finished); },
+        [worker = m_worker, device, samples, format, finished] {
+            worker->play(device, samples, format, finished);
+        },
         Qt::QueuedConnection);
     if (wait) finished->tryAcquire(1, lengthMs(sound) + WaitMarginMs);
 }

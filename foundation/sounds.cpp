@@ -26,14 +26,22 @@ constexpr int ForcedBase = 1000;
 // The spoken sounds and their English versions.
 int englishVersion(int n) {
     switch (n) {
-    case 1: return 19;
-    case 2: return 18;
-    case 6: return 13;
-    case 7: return 14;
-    case 8: return 15;
-    case 9: return 16;
-    case 10: return 17;
-    default: return n;
+    case 1:
+        return 19;
+    case 2:
+        return 18;
+    case 6:
+        return 13;
+    case 7:
+        return 14;
+    case 8:
+        return 15;
+    case 9:
+        return 16;
+    case 10:
+        return 17;
+    default:
+        return n;
     }
 }
 

@@ -32,7 +32,10 @@ void LoadTexts(std::uint8_t Lang) {
 }
 
 void LoadLanguage() {
-    if (core::fileExists(foundation::textFilePath(1))) {
+    // A language whose file is missing falls back to English as a missing French file does, rather
+    // than running with empty texts.
+    if (core::fileExists(foundation::textFilePath(1)) &&
+        core::fileExists(foundation::textFilePath(Language))) {
         LoadTexts(Language);
     } else {
         Language = 2;

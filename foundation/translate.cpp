@@ -37,12 +37,18 @@ struct PropertyAlias {
 };
 
 constexpr PropertyAlias PropertyAliases[] = {
-    {"Caption", "QAbstractButton", "text"},  {"Caption", "QLabel", "text"},
-    {"Caption", "QGroupBox", "title"},       {"Caption", "QMenu", "title"},
-    {"Caption", "QAction", "text"},          {"Caption", "QWidget", "windowTitle", true},
-    {"Hint", "QWidget", "toolTip"},          {"Hint", "QAction", "toolTip"},
-    {"Text", "QLineEdit", "text"},           {"Text", "QComboBox", "currentText"},
-    {"Title", "QWidget", "windowTitle", true}, {"DefaultExt", "QFileDialog", "defaultSuffix"},
+    {"Caption", "QAbstractButton", "text"},
+    {"Caption", "QLabel", "text"},
+    {"Caption", "QGroupBox", "title"},
+    {"Caption", "QMenu", "title"},
+    {"Caption", "QAction", "text"},
+    {"Caption", "QWidget", "windowTitle", true},
+    {"Hint", "QWidget", "toolTip"},
+    {"Hint", "QAction", "toolTip"},
+    {"Text", "QLineEdit", "text"},
+    {"Text", "QComboBox", "currentText"},
+    {"Title", "QWidget", "windowTitle", true},
+    {"DefaultExt", "QFileDialog", "defaultSuffix"},
 };
 
 // Thrown for a line that cannot be applied; only that line is skipped.
@@ -80,7 +86,8 @@ bool writeStringProperty(QObject* object, const QString& name, const QString& va
 
 bool writeAlias(QObject* object, const QString& name, const QString& value) {
     for (const PropertyAlias& alias : PropertyAliases) {
-        if (!sameIgnoringCase(QString::fromLatin1(alias.name), name) || !object->inherits(alias.qtClass)) continue;
+        if (!sameIgnoringCase(QString::fromLatin1(alias.name), name) || !object->inherits(alias.qtClass))
+            continue;
         if (alias.windowsOnly) {
             const auto* widget = qobject_cast<QWidget*>(object);
             if (!widget || !widget->isWindow()) continue;
@@ -165,8 +172,10 @@ void applyProperty(QObject* component, const std::string& name, const std::strin
         writePageCaption(component, uiName, uiValue))
         return;
     if (name == "Text") {
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(component)) memo->setPlainText(uiValue);
-        else if (auto* rich = qobject_cast<QTextEdit*>(component)) rich->setPlainText(uiValue);
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(component))
+            memo->setPlainText(uiValue);
+        else if (auto* rich = qobject_cast<QTextEdit*>(component))
+            rich->setPlainText(uiValue);
     } else if (name == "List") {
         const auto [index, text] = splitIndexed(value);
         setListItem(component, index, platform::toUi(text));

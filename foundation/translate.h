@@ -30,11 +30,9 @@ class QWidget;
 // directly: the program's own list and group components implement it.
 class TranslatableItems {
 public:
+    virtual ~TranslatableItems() = default;
     // False when there is no item `index`.
     virtual bool setItemText(int index, const QString& text) = 0;
-
-protected:
-    ~TranslatableItems() = default;
 };
 
 class TTranslate : public QObject {

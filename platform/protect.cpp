@@ -107,8 +107,8 @@ std::string unprotectSecret(std::string_view text) {
     unsigned long long plainLength = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(
             plain.data(), &plainLength, nullptr, blob->data() + NonceBytes, blob->size() - NonceBytes,
-            reinterpret_cast<const unsigned char*>(AssociatedData.data()), AssociatedData.size(), blob->data(),
-            key.data()) != 0)
+            reinterpret_cast<const unsigned char*>(AssociatedData.data()), AssociatedData.size(),
+            blob->data(), key.data()) != 0)
         return {};
     return std::string(reinterpret_cast<const char*>(plain.data()), plainLength);
 }

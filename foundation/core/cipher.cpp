@@ -10,7 +10,7 @@ namespace {
 
 // The values are arbitrary; the data files of a build are made with them, so changing one makes
 // every shipped text table, archive and stored name unreadable.
-constexpr std::array<std::uint8_t, 23> TextKeyBytes = {23,  0x5E, 0xA7, 0x3C, 0x91, 0x2B, 0xD4, 0x68,
+constexpr std::array<std::uint8_t, 23> TextKeyBytes = {23,   0x5E, 0xA7, 0x3C, 0x91, 0x2B, 0xD4, 0x68,
                                                        0x0F, 0xB3, 0x7A, 0xE5, 0x46, 0x99, 0x21, 0xCE,
                                                        0x57, 0x8D, 0x34, 0xF2, 0x6B, 0x10, 0xA9};
 constexpr std::array<std::uint8_t, 19> TranslationKeyBytes = {19,   0xC3, 0x4A, 0x97, 0x1E, 0xE8, 0x65,

@@ -7,18 +7,24 @@
 
 namespace {
 
+// The nearest 6-byte real: the built-in profile holds what a profile record can hold, so it equals the
+// same profile read from the file.
+double stored(double value) {
+    return core::fromReal48(core::toReal48(value));
+}
+
 PlayerProfile makeBuiltInDefault() {
     PlayerProfile p;
     p.Name = DefaultProfileName;
-    p.A = 0.35;
-    p.B = 0.19;
-    p.C = 0.35;
-    p.D = 0.29;
-    p.E = 0.78;
-    p.F = 0.52;
+    p.A = stored(0.35);
+    p.B = stored(0.19);
+    p.C = stored(0.35);
+    p.D = stored(0.29);
+    p.E = stored(0.78);
+    p.F = stored(0.52);
     // Kept as its exact bytes: a tiny value that the engine takes and does not use.
     p.G = core::fromReal48({0x16, 0x26, 0x07, 0x92, 0xB8, 0x00});
-    p.H = 0.58;
+    p.H = stored(0.58);
     p.I = 1.0;
     return p;
 }

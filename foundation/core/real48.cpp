@@ -17,8 +17,8 @@ double fromReal48(const Real48& bytes) {
         m = m << 8 | bytes[static_cast<std::size_t>(i)];
     const bool negative = (m >> MantissaBits) & 1;
     m &= MantissaMask;
-    const double magnitude =
-        std::ldexp(static_cast<double>(m | (std::uint64_t{1} << MantissaBits)), bytes[0] - Bias - MantissaBits);
+    const double magnitude = std::ldexp(static_cast<double>(m | (std::uint64_t{1} << MantissaBits)),
+                                        bytes[0] - Bias - MantissaBits);
     return negative ? -magnitude : magnitude;
 }
 
@@ -30,7 +30,8 @@ Real48 toReal48(double value) {
     std::uint64_t m = MantissaMask;
     if (!std::isinf(value)) {
         int exponent = 0;
-        // |value| = fraction * 2^exponent with fraction in [0.5, 1): the hidden bit stands for 2^(exponent - 1).
+        // |value| = fraction * 2^exponent with fraction in [0.5, 1): the hidden bit stands for 2^(exponent -
+        // 1).
         const double fraction = std::frexp(std::fabs(value), &exponent);
         double scaled = std::nearbyint(std::ldexp(fraction, MantissaBits + 1)); // 2^39 .. 2^40
         e = exponent - 1 + Bias;

@@ -38,8 +38,8 @@ std::optional<WaveSound> parseWave(std::string_view image) {
             ByteReader format(body);
             std::uint16_t tag = 0, channels = 0, blockAlign = 0, bits = 0;
             std::uint32_t rate = 0, byteRate = 0;
-            if (!format.u16le(tag) || !format.u16le(channels) || !format.u32le(rate) || !format.u32le(byteRate) ||
-                !format.u16le(blockAlign) || !format.u16le(bits))
+            if (!format.u16le(tag) || !format.u16le(channels) || !format.u32le(rate) ||
+                !format.u32le(byteRate) || !format.u16le(blockAlign) || !format.u16le(bits))
                 return std::nullopt;
             if (tag != 1 || channels < 1 || channels > 2 || (bits != 8 && bits != 16) || rate < 1000 ||
                 rate > 192000)

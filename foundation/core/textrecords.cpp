@@ -20,8 +20,10 @@ std::string decodeTextRecord(std::string_view record) {
     const std::size_t blank = text.find(' ');
     if (blank != std::string::npos) text.erase(0, blank + 1);
     for (char& c : text) {
-        if (c == '@') c = ' ';
-        else if (c == TextLineBreak) c = '\0';
+        if (c == '@')
+            c = ' ';
+        else if (c == TextLineBreak)
+            c = '\0';
     }
     return text;
 }
