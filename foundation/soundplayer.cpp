@@ -48,19 +48,23 @@ public:
         m_buffer.open(QIODevice::ReadOnly);
         m_sink = std::make_unique<QAudioSink>(device, format);
         QObject::connect(m_sink.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-            if (state == QAudio::IdleState || state == QAudio::StoppedState) stop();
+            // The sink is the sender here: it is deleted once its signal has returned.
+            if (state == QAudio::IdleState || state == QAudio::StoppedState) stop(true);
         });
         m_sink->start(&m_buffer);
     }
 
-    ~SoundWorker() override { stop(); }
+    ~SoundWorker() override { stop(false); }
 
 private:
-    void stop() {
+    void stop(bool insideSinkSignal = false) {
         if (m_sink) {
             m_sink->disconnect(this);
             m_sink->stop();
-            m_sink.reset();
+            if (insideSinkSignal)
+                m_sink.release()->deleteLater();
+            else
+                m_sink.reset();
         }
         if (m_finished) {
             m_finished->release();
