@@ -30,9 +30,6 @@ void ExchangeGameStart() {
 void UnMouvement2Click() {
     throw NotBuiltYet("UnMouvement2Click");
 }
-void SaveSettings() {
-    throw NotBuiltYet("SaveSettings");
-}
 void PumpSystemQueue() {
     throw NotBuiltYet("PumpSystemQueue");
 }
