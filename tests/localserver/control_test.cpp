@@ -75,6 +75,10 @@ TEST_F(LocalServerTest, KnobsChangeAtRunTime) {
     c->send("@Ver:1");
     EXPECT_EQ(c->next(), "#Ver:13");
     EXPECT_FALSE(control().ok("option server-version many"));
+    auto anna = logIn("anna");
+    ctl("option keepalive 30");
+    EXPECT_EQ(anna->connection().take("#V:"), "#V:"); // the first one goes out at once
+    ctl("option keepalive 0");
     EXPECT_FALSE(control().ok("option port 6000"));
 }
 

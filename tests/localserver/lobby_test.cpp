@@ -8,16 +8,18 @@ using namespace std::chrono_literals;
 
 TEST_F(LocalServerTest, PlayerListHasTheComputerAndTheRequester) {
     addAccount("anna", "pw", "sex=F country=FR member=1 rating=1612.5 exp=40");
+    addAccount("bob");
     auto anna = logIn("anna");
-    auto bob = logIn("bob");
+    auto bob = logIn("BOB"); // typed in another case
     PeerConnection& c = bob->connection();
     // logIn() already read the list; ask again and read it whole.
     c.clearQueue();
     c.sendRaw("@Ask|");
     EXPECT_EQ(c.next(), "#Ask:Quorvalindo:0:1500.00/0:O-F");
     EXPECT_EQ(c.next(), "#Ask:anna:0:1612.50/40:F-TFR");
-    EXPECT_EQ(c.next(), "#Ask:bob:0:1500.00/0:--F");
+    EXPECT_EQ(c.next(), "#Ask:BOB:0:1500.00/0:--F"); // the requester's line as he typed his login
     EXPECT_EQ(c.next(), "#Ask:Endall");
+    EXPECT_EQ(anna->connection().take("#Add:"), "#Add:bob:1500.00/0:--F");
 }
 
 TEST_F(LocalServerTest, PresenceBroadcasts) {

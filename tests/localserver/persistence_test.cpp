@@ -4,6 +4,8 @@
 
 #include "foundation/core/files.h"
 
+#include <sys/stat.h>
+
 using namespace localserver;
 
 TEST_F(LocalServerTest, RestartKeepsEverything) {
@@ -51,5 +53,8 @@ TEST_F(LocalServerTest, PasswordsAreStoredOnlyAsHashes) {
     EXPECT_EQ(everything.find("Plain-Text-77"), std::string::npos);
     EXPECT_EQ(everything.find("Wizard-Pass-42"), std::string::npos);
     EXPECT_NE(everything.find("$argon2id$"), std::string::npos);
+    struct stat status {};
+    ASSERT_EQ(::stat((dataDir + "data/server.db").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0077, 0u); // private to its owner
     startServer();
 }

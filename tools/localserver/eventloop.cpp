@@ -244,6 +244,8 @@ struct Server::Impl final : Transport {
         std::vector<pollfd> fds;
         std::vector<int> ids;
         while (!stopping && !game->stopRequested()) {
+            // Periodic output first, so that the poll below waits for it to be writable.
+            const int timeout = game->tick();
             fds.clear();
             ids.clear();
             fds.push_back({wake[0], POLLIN, 0});
@@ -254,7 +256,6 @@ struct Server::Impl final : Transport {
                 fds.push_back({c.fd, static_cast<short>(POLLIN | (c.pending() ? POLLOUT : 0)), 0});
                 ids.push_back(id);
             }
-            const int timeout = game->tick();
             if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
             if (fds[0].revents) {
                 char drain[64];

@@ -35,8 +35,14 @@ std::string matchCounts(int won, int lost, int other) {
 
 void GameServer::onAsk(Session& s, std::string_view) {
     send(s, std::string("#Ask:") + ComputerName + ":0:1500.00/0:O-F");
-    for (auto& [id, t] : m_sessions)
-        if (t.phase == Phase::LoggedIn && canSee(s, t)) send(s, "#Ask:" + presenceLine(t));
+    for (auto& [id, t] : m_sessions) {
+        if (t.phase != Phase::LoggedIn || !canSee(s, t)) continue;
+        // The requester's own line carries the login as he typed it: the client finds its own rating
+        // by comparing the two exactly.
+        std::string line = presenceLine(t);
+        if (t.id == s.id) line = s.loginField + line.substr(accountOf(t).name.size());
+        send(s, "#Ask:" + line);
+    }
     send(s, "#Ask:Endall");
     s.presence = true;
     if (isOperator(s))
@@ -46,6 +52,11 @@ void GameServer::onAsk(Session& s, std::string_view) {
 }
 
 void GameServer::onDispo(Session& s, std::string_view) {
+    // A player still in a match leaves it first, so that the opponent learns that it is over.
+    if (s.match && !s.watching) {
+        detach(s);
+        setState(s, 3);
+    }
     detach(s);
     s.state = 0;
     broadcastPresence(s, "#Dispo:" + accountOf(s).name);

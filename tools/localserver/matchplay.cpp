@@ -120,8 +120,7 @@ void GameServer::onSave(Session& s, std::string_view fields) {
     m->dirty = false;
     m->gameOverSinceSave = false;
     saveMatch(*m);
-    const bool startOfGame = m->position.size() >= 27 && m->position.compare(1, 26, StartingBoard) == 0;
-    if (m->status == MatchStatus::Active && !startOfGame) answerDeferredWatchers(*m);
+    if (m->status == MatchStatus::Active && !isStartOfGameSave(m->position)) answerDeferredWatchers(*m);
 }
 
 void GameServer::onX(Session& s, std::string_view) {

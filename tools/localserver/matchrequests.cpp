@@ -18,12 +18,6 @@ bool validLength(int points) {
     return (points >= 1 && points <= MaxPointsLength) || points == UnlimitedLength;
 }
 
-// A save written at the very start of a game: resuming or watching from it would give the turn to
-// the wrong side, so the server treats it as "no position yet".
-bool isStartOfGameSave(const std::string& position) {
-    return position.size() >= 27 && position.compare(1, 26, StartingBoard) == 0;
-}
-
 // The invitation text after the first '$', and the head before it.
 void splitInvitation(std::string_view fields, std::string_view& head, std::string_view& text) {
     const std::size_t dollar = fields.find('$');
@@ -224,6 +218,7 @@ void GameServer::onReplay(Session& s, std::string_view fields) {
         m_invitations.erase(pending);
         if (!inviter || !isFree(*inviter) || !isFree(s) || m->status != MatchStatus::Unfinished)
             return reply(s, 4);
+        if (m->roleOf(inviter->account) < 0 || m->roleOf(me.id) < 0) return reply(s, 5);
         dropInvitationsOf(me.id);
         dropInvitationsOf(inviter->account);
         Session* byRole[2] = {nullptr, nullptr};

@@ -21,6 +21,12 @@ inline constexpr std::int64_t ComputerId = 0;
 // holds them whichever side wrote it.
 inline constexpr const char* StartingBoard = "PNPPPPUPSPPPKUPPPMPKPPPPRP";
 
+// A save written at the very start of a game. Resuming or watching from it would give the turn to the
+// wrong side, so the server treats it as "no position yet".
+inline bool isStartOfGameSave(const std::string& position) {
+    return position.size() >= 27 && position.compare(1, 26, StartingBoard) == 0;
+}
+
 // Lengths: 1..21 points, or unlimited.
 inline constexpr int UnlimitedLength = 9999;
 inline constexpr int MaxPointsLength = 21;

@@ -5,6 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace localserver {
@@ -232,6 +236,11 @@ std::unique_ptr<Store> Store::open(const std::string& dataDir, std::string& erro
         return nullptr;
     }
     const std::string path = core::withTrailingSlash(dataDir) + "server.db";
+    // E-mail addresses and password hashes are nobody else's business on this machine; SQLite gives
+    // its journal files the database's own mode.
+    ::chmod(dataDir.c_str(), 0700);
+    const int created = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (created >= 0) ::close(created);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {

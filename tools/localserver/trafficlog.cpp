@@ -2,6 +2,9 @@
 
 #include "tools/localserver/wire.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 
 namespace localserver {
@@ -13,7 +16,7 @@ std::int64_t nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Replaces the `index`-th ':'-separated field (0 = the command) after `prefix` by "*****".
+// Replaces the `index`-th ':'-separated field (0 = the command itself) by "*****".
 std::string maskField(std::string_view message, std::size_t index) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < index; ++i) {
@@ -31,7 +34,10 @@ std::string maskField(std::string_view message, std::size_t index) {
 } // namespace
 
 TrafficLog::TrafficLog(const std::string& path) : m_startMs(nowMs()) {
-    if (!path.empty()) m_file = std::fopen(path.c_str(), "a");
+    // The log holds chat and addresses: private to its owner.
+    if (path.empty()) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) m_file = ::fdopen(fd, "a");
 }
 
 TrafficLog::~TrafficLog() {
