@@ -105,6 +105,7 @@ void GameServer::completeLogin(Session& s, Account& a) {
 }
 
 void GameServer::onId(Session& s, std::string_view fields) {
+    if (s.phase == Phase::LoggedIn) return reply(s, 5432);
     if (s.phase == Phase::Fresh) s.phase = Phase::Wizard;
     std::string_view rest = fields;
     const std::string login = withoutStar(takeField(rest));

@@ -228,6 +228,25 @@ Match readMatch(Statement& s) {
     return m;
 }
 
+// One row of a record table, its columns bound by `bind` in the order of `columns`.
+template <class Bind>
+bool insertRow(sqlite3* db, const char* table, const char* columns, int count, Bind bind) {
+    Statement s(db, std::string("INSERT INTO ") + table + " (" + columns + ") VALUES (" +
+                        placeholders(count, 1) + ")");
+    bind(s);
+    return s.run();
+}
+
+template <class Bind>
+bool updateRow(sqlite3* db, const char* table, const char* columns, int count, const char* key,
+               std::int64_t id, Bind bind) {
+    Statement s(db, std::string("UPDATE ") + table + " SET " + assignments(columns) + " WHERE " + key +
+                        " = ?" + std::to_string(count + 1));
+    bind(s);
+    s.integer(count + 1, id);
+    return s.run();
+}
+
 } // namespace
 
 std::unique_ptr<Store> Store::open(const std::string& dataDir, std::string& error) {
@@ -312,40 +331,32 @@ std::vector<Match> Store::loadMatches() {
 
 bool Store::insertAccount(Account& account) {
     Transaction transaction(*this);
-    Statement s(m_db, std::string("INSERT INTO accounts (") + AccountColumns + ") VALUES (" +
-                          placeholders(AccountColumnCount, 1) + ")");
-    bindAccount(s, account);
-    if (!write(s.run())) return false;
+    if (!write(insertRow(m_db, "accounts", AccountColumns, AccountColumnCount,
+                         [&](Statement& s) { bindAccount(s, account); })))
+        return false;
     account.id = sqlite3_last_insert_rowid(m_db);
     return true;
 }
 
 bool Store::saveAccount(const Account& account) {
     Transaction transaction(*this);
-    Statement s(m_db, "UPDATE accounts SET " + assignments(AccountColumns) + " WHERE id = ?" +
-                          std::to_string(AccountColumnCount + 1));
-    bindAccount(s, account);
-    s.integer(AccountColumnCount + 1, account.id);
-    return write(s.run());
+    return write(updateRow(m_db, "accounts", AccountColumns, AccountColumnCount, "id", account.id,
+                           [&](Statement& s) { bindAccount(s, account); }));
 }
 
 bool Store::insertMatch(Match& match) {
     Transaction transaction(*this);
-    Statement s(m_db, std::string("INSERT INTO matches (") + MatchColumns + ") VALUES (" +
-                          placeholders(MatchColumnCount, 1) + ")");
-    bindMatch(s, match);
-    if (!write(s.run())) return false;
+    if (!write(insertRow(m_db, "matches", MatchColumns, MatchColumnCount,
+                         [&](Statement& s) { bindMatch(s, match); })))
+        return false;
     match.no = static_cast<int>(sqlite3_last_insert_rowid(m_db));
     return true;
 }
 
 bool Store::saveMatch(const Match& match) {
     Transaction transaction(*this);
-    Statement s(m_db, "UPDATE matches SET " + assignments(MatchColumns) + " WHERE no = ?" +
-                          std::to_string(MatchColumnCount + 1));
-    bindMatch(s, match);
-    s.integer(MatchColumnCount + 1, match.no);
-    return write(s.run());
+    return write(updateRow(m_db, "matches", MatchColumns, MatchColumnCount, "no", match.no,
+                           [&](Statement& s) { bindMatch(s, match); }));
 }
 
 bool Store::addMail(std::int64_t account, MailItem& item) {
