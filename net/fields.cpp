@@ -2,12 +2,20 @@
 
 #include "foundation/core/strings.h"
 
+#include <algorithm>
+
 namespace net {
 
 int fieldToInt(std::string_view text) {
     int value = 0;
     if (!core::parseInt(text, value)) throw FieldError("not a number: " + std::string(text));
     return value;
+}
+
+std::string noticeText(std::string_view text) {
+    std::string lines(text);
+    std::replace(lines.begin(), lines.end(), '\xB5', '\0');
+    return lines;
 }
 
 FieldReader::FieldReader(std::string_view fields) : m_rest(core::cutTo(fields, ShortStringMax)) {}

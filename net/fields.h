@@ -20,6 +20,10 @@ public:
 // A decimal integer (optional "-", digits only, within the range of int), or FieldError.
 int fieldToInt(std::string_view text);
 
+// A notice text as the message box shows it: character 181 marks a line break, which the box writes
+// as character 0.
+std::string noticeText(std::string_view text);
+
 class FieldReader {
 public:
     explicit FieldReader(std::string_view fields);

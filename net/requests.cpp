@@ -238,8 +238,11 @@ std::string savePositionText(bool Final) {
         text += static_cast<char>(80 + count);
     text += static_cast<char>(side + 32);
     text += static_cast<char>(owner + 33);
-    text += ":" + number(CubeValue);
-    text += finalForm ? ":" + number(TurnSeed) + "D" : ":" + number(DiceSeed);
+    text += ':';
+    text += number(CubeValue);
+    text += ':';
+    text += number(finalForm ? TurnSeed : DiceSeed);
+    if (finalForm) text += 'D';
     return text;
 }
 

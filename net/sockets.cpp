@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 std::string LastResolvedAddress;
 
 namespace {

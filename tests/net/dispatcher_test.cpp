@@ -40,6 +40,7 @@ TEST(FieldReader, TakesFieldsInTurnAndRefusesNonNumbers) {
     EXPECT_EQ(reader.next(), "");
     for (const char* bad : {"", " 1", "1 ", "+1", "0x10", "99999999999", "1.5"})
         EXPECT_THROW(net::fieldToInt(bad), net::FieldError) << bad;
+    EXPECT_EQ(net::noticeText("one\xB5two\xB5"), std::string("one\0two\0", 8));
 }
 
 TEST_F(NetTest, CommandNamesAreTriedInTheirOrder) {

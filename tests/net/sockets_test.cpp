@@ -206,6 +206,46 @@ TEST_F(SocketTest, TheGameConnectionCarriesTheFramingExampleAcrossTwoReads) {
     EXPECT_EQ(peer.receive(8), "@Dispo:|");
 }
 
+TEST_F(SocketTest, ANewGameConnectionForgetsTheUnfinishedMessageOfTheLastOne) {
+    net::GameConnection connection;
+    Recorded log;
+    recordEvents(connection, log);
+    connection.OnDataAvailable = [](TSockets& s, int fd) {
+        s.Socket = fd;
+        ReceiveText(s.GetText());
+    };
+    std::vector<std::string> added;
+    net::registerServerHandler("Add:", [&](const std::string& fields) { added.push_back(fields); });
+    {
+        TestPeer first;
+        connect(connection, first, log);
+        first.send("#Add:cut-short");
+        ASSERT_TRUE(runUntil([] { return !net::receiveCarry().empty(); }));
+        connection.Close();
+    }
+    TestPeer second;
+    log.events.clear();
+    connect(connection, second, log);
+    second.send("#Ver:20|");
+    ASSERT_TRUE(runUntil([] { return ServerVersion == 20; }));
+    EXPECT_TRUE(added.empty());
+}
+
+TEST_F(SocketTest, WhileReadingIsPausedNoDataIsDelivered) {
+    TestPeer peer;
+    TSockets socket;
+    Recorded log;
+    recordEvents(socket, log);
+    connect(socket, peer, log);
+    socket.PauseReading(socket.Socket, true);
+    peer.send("a|");
+    settle();
+    EXPECT_EQ(count(log.events, "data"), 0);
+    socket.PauseReading(socket.Socket, false);
+    ASSERT_TRUE(runUntil([&] { return count(log.events, "data") == 1; }));
+    EXPECT_EQ(log.texts.back(), "a|");
+}
+
 TEST_F(SocketTest, DataBeforeTheCloseAndTheCloseOnce) {
     TestPeer peer;
     TSockets socket;
