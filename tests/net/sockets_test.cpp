@@ -125,6 +125,17 @@ void recordEvents(TSockets& socket, Recorded& log, bool withErrorHandler = true)
         };
 }
 
+// The game connection as the main window wires it: what arrives goes to the protocol layer. The
+// arrivals of players are collected in added.
+void wireToProtocol(net::GameConnection& connection, Recorded& log, std::vector<std::string>& added) {
+    recordEvents(connection, log);
+    connection.OnDataAvailable = [](TSockets& s, int fd) {
+        s.Socket = fd;
+        ReceiveText(s.GetText());
+    };
+    net::registerServerHandler("Add:", [&added](const std::string& fields) { added.push_back(fields); });
+}
+
 int count(const std::vector<std::string>& events, const std::string& event) {
     return static_cast<int>(std::count(events.begin(), events.end(), event));
 }
@@ -186,13 +197,8 @@ TEST_F(SocketTest, TheGameConnectionCarriesTheFramingExampleAcrossTwoReads) {
     TestPeer peer;
     net::GameConnection connection;
     Recorded log;
-    recordEvents(connection, log);
-    connection.OnDataAvailable = [](TSockets& s, int fd) {
-        s.Socket = fd;
-        ReceiveText(s.GetText());
-    };
     std::vector<std::string> added;
-    net::registerServerHandler("Add:", [&](const std::string& fields) { added.push_back(fields); });
+    wireToProtocol(connection, log, added);
     connect(connection, peer, log);
 
     peer.send("#Ver:19|#Add:bob:1500/3:M-T");
@@ -209,13 +215,8 @@ TEST_F(SocketTest, TheGameConnectionCarriesTheFramingExampleAcrossTwoReads) {
 TEST_F(SocketTest, ANewGameConnectionForgetsTheUnfinishedMessageOfTheLastOne) {
     net::GameConnection connection;
     Recorded log;
-    recordEvents(connection, log);
-    connection.OnDataAvailable = [](TSockets& s, int fd) {
-        s.Socket = fd;
-        ReceiveText(s.GetText());
-    };
     std::vector<std::string> added;
-    net::registerServerHandler("Add:", [&](const std::string& fields) { added.push_back(fields); });
+    wireToProtocol(connection, log, added);
     {
         TestPeer first;
         connect(connection, first, log);
