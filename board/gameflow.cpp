@@ -9,6 +9,8 @@
 #include "foundation/core/scopedvalue.h"
 #include "foundation/core/texttable.h"
 #include "foundation/settings.h"
+#include "net/pump.h"
+#include "net/requests.h"
 
 #include <cassert>
 #include <cstdlib>

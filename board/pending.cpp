@@ -21,15 +21,9 @@ void InitCheckers() {
 void EndMatch() {
     throw NotBuiltYet("EndMatch");
 }
-void LeaveMatch() {
-    throw NotBuiltYet("LeaveMatch");
-}
 void ExchangeGameStart() {
     throw NotBuiltYet("ExchangeGameStart");
 }
 void UnMouvement2Click() {
     throw NotBuiltYet("UnMouvement2Click");
-}
-void PumpSystemQueue() {
-    throw NotBuiltYet("PumpSystemQueue");
 }

@@ -21,11 +21,7 @@ std::uint16_t WinKind();
 // The checkers on their starting points and the default computer profile loaded.
 void InitCheckers();
 void EndMatch();
-// Forgets the opponent and leaves the match on the server.
-void LeaveMatch();
 // Who begins, the dice seed and the rules of a game, exchanged with the remote opponent.
 void ExchangeGameStart();
 // Takes back the moves of the current turn.
 void UnMouvement2Click();
-// Hands the queued server messages to the dispatcher within its time budget.
-void PumpSystemQueue();
