@@ -2,6 +2,7 @@
 #include "board/mainform.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/pumphook.h"
+#include "net/winsock.h"
 #include "platform/application.h"
 #include "platform/pump.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("BREVALUNE32"));
     InitGlobalState(QCoreApplication::applicationFilePath().toStdString());
     InstallPumpHook(PumpMessages);
+    // The sockets library is bound before any window exists; the main window stops without it.
+    LoadWinsock("");
 
     int exitCode = 1;
     {

@@ -10,6 +10,8 @@
 #include "foundation/core/scopedvalue.h"
 #include "foundation/core/texttable.h"
 #include "foundation/settings.h"
+#include "net/pump.h"
+#include "net/requests.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -112,7 +114,8 @@ void applyRightClickRules() {
     GameHost& window = host();
     if (Dice[1] != 0 && Dice[2] != 0 && Dice[1] != Dice[2]) {
         if (LargerDieOnly) {
-            window.showMessage(Text(11), 0);
+            // The same refusal as a click on the smaller die.
+            window.showMessage(Text(12), 0);
         } else {
             SelectedDie = otherSide(SelectedDie);
             window.redrawDice();

@@ -1,8 +1,13 @@
 #include "board/initcheckers.h"
 
-#include "board/missingpieces.h"
 #include "engine/board.h"
+#include "foundation/core/files.h"
+#include "foundation/core/playerprofile.h"
 #include "foundation/core/random.h"
+#include "foundation/core/texttable.h"
+#include "foundation/messagedlg.h"
+#include "foundation/profiles.h"
+#include "platform/screen.h"
 
 void InitCheckers() {
     // The start position for records 1 .. 30 and the header; each record keeps its own sprite, and the
@@ -17,7 +22,13 @@ void InitCheckers() {
     Checkers[0].Stack = 0;
     Checkers[0].Side = 3;
 
-    ReportMissing("loading the \"Expert\" computer profile is not built yet");
+    // The default computer profile; without it the computer player cannot play, and the program ends.
+    const std::optional<std::string> profiles = core::readFile(foundation::profilesFilePath());
+    if (!profiles || !core::findProfile(*profiles, DefaultProfileName)) {
+        ShowMessageDlg(Text(6), 4);
+        platform::Halt(1);
+    }
+    LoadPlayerProfile(DefaultProfileName, DefaultProfile);
 
     Randomize();
 }

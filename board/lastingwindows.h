@@ -10,12 +10,8 @@
 
 class QWidget;
 
-namespace core {
-class IniFile;
-}
-
+// The transient note, a window of the foundation, is made by the start-up itself (MesDlg2).
 enum class LastingWindow {
-    MesDlg2,    // the transient note
     DoubleDlg,  // the answer to a double
     HistDlg,    // match history
     ViewDlg,    // the view of a running match
@@ -27,7 +23,7 @@ enum class LastingWindow {
     PubDlg,     // the banner client
     ChatDlg,    // the chat window
 };
-inline constexpr int LastingWindowCount = 11;
+inline constexpr int LastingWindowCount = 10;
 
 using LastingWindowFactory = QWidget* (*)();
 
@@ -42,15 +38,11 @@ void DestroyLastingWindows();
 struct StartupSteps {
     // The first-login welcome screen, run when no login name is stored.
     void (*LoadNetSettings)() = nullptr;
-    // Tells the server the user is available, before the lobby opens again.
-    void (*SendAvailability)() = nullptr;
     // Shows the lobby modally and acts on its result; does not return while the lobby is shown.
     void (*OpenLobby)() = nullptr;
     // The banner client's folder and its first picture.
     void (*PrepareBannerClient)(QWidget* PubDlg, const std::string& Folder,
                                 const std::string& StartImage) = nullptr;
-    // The column widths of the lobby's and the chat window's list headers and their sorted columns.
-    void (*LoadListLayouts)(core::IniFile& Ini) = nullptr;
 };
 StartupSteps& StartupHooks();
 

@@ -7,7 +7,10 @@
 #include "board/toolbuttonbox.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/notbuilt.h"
+#include "foundation/mesdlg2.h"
 #include "foundation/messagedlg.h"
+#include "foundation/translate.h"
+#include "net/lobbyhooks.h"
 #include "foundation/sounds.h"
 #include "platform/application.h"
 #include "platform/components.h"
@@ -31,6 +34,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 TMainForm* MainForm = nullptr;
 
@@ -123,6 +128,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     createToolbar();
     createStartupControls();
 
+    Translate1 = new TTranslate(this);
+    Translate1->setObjectName(QStringLiteral("Translate1"));
     Timer3 = makeChild<QTimer>(this, "Timer3");
     Timer3->setInterval(5000);
     connect(Timer3, &QTimer::timeout, this, [] { Timer3Timer(); });
@@ -138,11 +145,17 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     InstallGameHost(this);
     foundation::installBoardWindow(this);
+    foundation::installMessageAnchors([this] {
+        return foundation::MessageAnchors{lobbyWindow(), MainPaintBox, boardCentre()};
+    });
+    m_previousCloseHook = std::exchange(net::lobbyHooks().closeMainWindow, [this] { close(); });
     FormCreate();
 }
 
 TMainForm::~TMainForm() {
     FormDestroy();
+    foundation::installMessageAnchors({});
+    net::lobbyHooks().closeMainWindow = std::move(m_previousCloseHook);
     foundation::installBoardWindow(nullptr);
     InstallGameHost(nullptr);
     if (MainForm == this) MainForm = nullptr;
@@ -404,8 +417,7 @@ bool TMainForm::lobbyVisible() const {
 }
 
 bool TMainForm::noteVisible() const {
-    const QWidget* note = LastingWindowOf(LastingWindow::MesDlg2);
-    return note && note->isVisible();
+    return MesDlg2 && MesDlg2->isVisible();
 }
 
 void TMainForm::postMainMessage(MainWindowMessage message) {

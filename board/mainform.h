@@ -15,6 +15,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class QAction;
@@ -31,6 +32,7 @@ class QToolButton;
 class TBoardImage;
 class TBoardPaintBox;
 class TToolButtonBox;
+class TTranslate;
 
 class TMainForm : public QMainWindow, public GameHost, public foundation::BoardWindow {
     Q_OBJECT
@@ -155,6 +157,7 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* TitleImage = nullptr;
 
+    TTranslate* Translate1 = nullptr;
     QTimer* Timer3 = nullptr; // 5000 ms game step
     QTimer* Timer4 = nullptr; // 5000 ms lobby ticker text
 
@@ -218,7 +221,9 @@ private:
     bool anotherWindowActive() const;
     QToolButton* speedButton(int number) const;
     void showOnScreenWithoutLobby();
+    void installSettingsHooksOfWindows();
 
+    std::function<void()> m_previousCloseHook; // the network layer's, while this window is there
     bool m_closedDuringCreation = false;
     int m_left = 0;
     int m_top = 0;

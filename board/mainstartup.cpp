@@ -17,8 +17,15 @@
 #include "foundation/core/strings.h"
 #include "foundation/core/texttable.h"
 #include "foundation/localdir.h"
+#include "foundation/headersections.h"
+#include "foundation/langdlg.h"
+#include "foundation/mesdlg2.h"
 #include "foundation/settings.h"
+#include "foundation/sounds.h"
 #include "foundation/texts.h"
+#include "foundation/translate.h"
+#include "net/requests.h"
+#include "net/winsock.h"
 #include "platform/application.h"
 #include "platform/components.h"
 #include "platform/cp1252.h"
@@ -63,6 +70,60 @@ void check(QWidget* window, const char* name, bool checked) {
     if (auto* box = componentOf<QCheckBox>(window, name)) box->setChecked(checked);
 }
 
+bool checked(QWidget* window, const char* name, bool otherwise) {
+    const auto* box = componentOf<QCheckBox>(window, name);
+    return box ? box->isChecked() : otherwise;
+}
+
+// A list header of the lobby or the chat window, as the settings file sees it.
+HeaderSections* headerOf(QWidget* window, const char* name) {
+    return dynamic_cast<HeaderSections*>(componentOf<QWidget>(window, name));
+}
+
+// The sortable player headers show their sorted column through their `Sorted` property.
+void setSortedColumn(QWidget* window, const char* header, int column) {
+    QWidget* control = componentOf<QWidget>(window, header);
+    if (!control || column < 0 || control->metaObject()->indexOfProperty("Sorted") < 0) return;
+    control->setProperty("Sorted", column);
+}
+
+// Column widths of the lobby's and the chat window's headers, then their sort choices.
+void loadListLayouts(core::IniFile& ini, QWidget* lobby, QWidget* chat) {
+    if (HeaderSections* players = headerOf(lobby, "Header8")) {
+        LoadSortHeaderWidths(ini, "ServPlayerS", *players);
+        std::array<int, 6> widths{};
+        const int count = std::min(players->sectionCount(), 6);
+        for (int i = 0; i < count; ++i)
+            widths[static_cast<std::size_t>(i)] = players->sectionWidth(i);
+        WidenLobbyPlayerColumns(widths.data(), count, platform::screenWidth());
+        for (int i = 0; i < count; ++i)
+            players->setSectionWidth(i, widths[static_cast<std::size_t>(i)]);
+    }
+    struct Plain {
+        QWidget* window;
+        const char* header;
+        const char* section;
+    };
+    for (const Plain& plain : {Plain{lobby, "Header7", "ServMatch2"}, Plain{lobby, "Header2", "ServClass"},
+                               Plain{lobby, "Header1", "ServClass"}, Plain{lobby, "Header3", "ServMail"},
+                               Plain{chat, "Header3", "ChatTous"}, Plain{chat, "Header7", "ChatMatch2"},
+                               Plain{chat, "Header4", "ChatFini"}, Plain{chat, "Header2", "ChatMess"}})
+        if (HeaderSections* header = headerOf(plain.window, plain.header))
+            LoadHeaderWidths(ini, plain.section, *header);
+    if (HeaderSections* players = headerOf(chat, "Header1"))
+        LoadSortHeaderWidths(ini, "ChatPlayerS", *players);
+
+    if (auto* choice = componentOf<QComboBox>(lobby, "ComboBox2")) {
+        choice->setCurrentIndex(ini.readInteger("Display", "Sortserv", 1));
+        setSortedColumn(lobby, "Header8", SortedColumnForChoice(false, choice->currentIndex()));
+    }
+    check(lobby, "CheckBox3", ini.readBool("Display", "Sortmember", true));
+    if (auto* choice = componentOf<QComboBox>(chat, "ComboBox2")) {
+        choice->setCurrentIndex(ini.readInteger("Display", "Sortchat", 1));
+        setSortedColumn(chat, "Header1", SortedColumnForChoice(true, choice->currentIndex()));
+    }
+}
+
 } // namespace
 
 void TMainForm::FormCreate() {
@@ -100,9 +161,13 @@ void TMainForm::FormCreate() {
     MarkerSave = TMyBitmap(10, 10);
 
     // 8. The settings.
-    RunUnlessMissing([] { LoadSettings(); });
+    LoadSettings();
 
-    // 9. The sockets library is part of this platform's C library and always present.
+    // 9. No sockets library, no program.
+    if (!WinsockLoaded()) {
+        platform::ShowPlatformMessage(platform::toUi("Winsock.dll non trouvé / not found"), QString());
+        platform::Halt(1);
+    }
 
     // 10. The first login.
     if (LoginName.empty()) {
@@ -113,15 +178,19 @@ void TMainForm::FormCreate() {
         if (LoginName.empty()) platform::Halt(1);
     }
 
-    // 11. The language dialog is shown when the stored language is 0.
-    if (Language == 0) ReportMissing("the language dialog TLangDlg is not built yet");
+    // 11. The language is asked when the stored one is 0.
+    if (Language == 0) {
+        TLangDlg dialog;
+        ApplyScreenFont(&dialog);
+        Language = static_cast<std::uint8_t>(dialog.exec());
+    }
 
     // 12. The text table.
-    RunUnlessMissing([] { LoadLanguage(); });
+    LoadLanguage();
 
     // 13. The translation archive of the language; the window's own translation.
     TranslationArchive = AppDir + "DATA/" + (Language == 3 ? "SP.DAT" : "US.DAT");
-    if (Language >= 2) ReportMissing("the form translation TTranslate is not built yet");
+    if (Language >= 2) foundation::translateForm(*Translate1, "Main.US");
 
     // 14. The theme chosen at start.
     if (ThemeChar == '0') ThemeChar = AutomaticThemeChar(ScreenColorCount(), platform::screenWidth());
@@ -132,7 +201,7 @@ void TMainForm::FormCreate() {
 
     // 16. Hourglass; the sounds.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    RunUnlessMissing([] { LoadSounds(); });
+    LoadSounds();
 
     // 17. No menu and no border yet; 640 wide.
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -224,7 +293,7 @@ void TMainForm::StartupPhase2() {
     NewGame();
 
     // 3. The note and the double dialog.
-    CreateLastingWindow(LastingWindow::MesDlg2);
+    if (!MesDlg2) MesDlg2 = new TMesDLg2;
     CreateLastingWindow(LastingWindow::DoubleDlg);
     QGuiApplication::restoreOverrideCursor();
     DiscardMessages(WmLButtonUp);
@@ -268,29 +337,56 @@ void TMainForm::StartupPhase2() {
     // 8 - 10. List layouts, sort choices and preferences kept in the settings file.
     {
         core::IniFile ini(LocalDir + SettingsFileName);
-        if (StartupHooks().LoadListLayouts) StartupHooks().LoadListLayouts(ini);
-        if (auto* sortChoice = componentOf<QComboBox>(lobby, "ComboBox2"))
-            sortChoice->setCurrentIndex(ini.readInteger("Display", "Sortserv", 1));
-        check(lobby, "CheckBox3", ini.readBool("Display", "Sortmember", true));
-        if (auto* sortChoice = componentOf<QComboBox>(chat, "ComboBox2"))
-            sortChoice->setCurrentIndex(ini.readInteger("Display", "Sortchat", 1));
+        loadListLayouts(ini, lobby, chat);
         check(preferences, "CheckBox1", ini.readBool("Pref", "Attente", false));
         check(preferences, "CheckBox2", ini.readBool("Pref", "Dial", false));
         check(preferences, "CheckBox4", ini.readBool("Pref", "Class", false));
         check(preferences, "CheckBox6", ini.readBool("Pref", "Localisation", true));
         check(preferences, "CheckBox5", ini.readBool("Pref", "Unfinished", true));
     }
+    installSettingsHooksOfWindows();
 
     // 11. The lobby opens; game steps may run.
     platform::PostMessage(this, MsgOpenLobby);
     GameBusy = false;
 }
 
+// What the settings file writes back from the lasting windows, as the start-up read it into them.
+void TMainForm::installSettingsHooksOfWindows() {
+    foundation::SettingsHooks hooks;
+    hooks.chatWindowExists = [] { return LastingWindowOf(LastingWindow::ChatDlg) != nullptr; };
+    hooks.bannerClientExists = [] { return LastingWindowOf(LastingWindow::PubDlg) != nullptr; };
+    hooks.collectWindowSettings = [] {
+        QWidget* lobby = LastingWindowOf(LastingWindow::ServDlg);
+        QWidget* chat = LastingWindowOf(LastingWindow::ChatDlg);
+        QWidget* preferences = LastingWindowOf(LastingWindow::PrefDlg);
+        if (const auto* choice = componentOf<QComboBox>(lobby, "ComboBox2"))
+            Settings.Display.Sortserv = choice->currentIndex();
+        if (const auto* choice = componentOf<QComboBox>(chat, "ComboBox2"))
+            Settings.Display.Sortchat = choice->currentIndex();
+        Settings.Display.Sortmember = checked(lobby, "CheckBox3", Settings.Display.Sortmember);
+        Settings.Pref.Attente = checked(preferences, "CheckBox1", Settings.Pref.Attente);
+        Settings.Pref.Dial = checked(preferences, "CheckBox2", Settings.Pref.Dial);
+        Settings.Pref.Class = checked(preferences, "CheckBox4", Settings.Pref.Class);
+        Settings.Pref.Localisation = checked(preferences, "CheckBox6", Settings.Pref.Localisation);
+        Settings.Pref.Unfinished = checked(preferences, "CheckBox5", Settings.Pref.Unfinished);
+        if (chat) {
+            Settings.Display.XDial = chat->x();
+            Settings.Display.Ydial = chat->y();
+            Settings.Display.WDial = chat->width();
+            Settings.Display.Hdial = chat->height();
+            if (const QWidget* lower = componentOf<QWidget>(chat, "GroupBox3"))
+                Settings.Display.HdialI = lower->height();
+        }
+    };
+    foundation::installSettingsHooks(std::move(hooks));
+}
+
 void TMainForm::OpenLobbyMessage() {
     // Dropped while a modal window is open; the next step posts it again.
     if (!platform::isFormEnabled(this)) return;
     ReopenLobby = false;
-    if (StartupHooks().SendAvailability) StartupHooks().SendAvailability();
+    SendAvailability();
     if (StartupHooks().OpenLobby)
         StartupHooks().OpenLobby();
     else
@@ -326,7 +422,7 @@ void TMainForm::FormDestroy() {
         application->setActivateHandler({});
     }
     FreeBoardBitmaps();
-    RunUnlessMissing([] { FreeSounds(); });
+    FreeSounds();
     RunUnlessMissing([] { FreeEndgame(); });
     for (int& id : m_fontIds) {
         if (id >= 0) QFontDatabase::removeApplicationFont(id);

@@ -18,17 +18,11 @@ std::uint16_t WinKind() {
 void EndMatch() {
     throw NotBuiltYet("EndMatch");
 }
-void LeaveMatch() {
-    throw NotBuiltYet("LeaveMatch");
-}
 void ExchangeGameStart() {
     throw NotBuiltYet("ExchangeGameStart");
 }
 void UnMouvement2Click() {
     throw NotBuiltYet("UnMouvement2Click");
-}
-void PumpSystemQueue() {
-    throw NotBuiltYet("PumpSystemQueue");
 }
 void RegisterPlayers(bool, bool, std::uint8_t) {
     throw NotBuiltYet("RegisterPlayers");
@@ -44,10 +38,4 @@ void LoadEndgame() {
 }
 void FreeEndgame() {
     throw NotBuiltYet("FreeEndgame");
-}
-void LoadSounds() {
-    throw NotBuiltYet("LoadSounds");
-}
-void FreeSounds() {
-    throw NotBuiltYet("FreeSounds");
 }

@@ -19,15 +19,10 @@ int ShowGameResult();
 // 1 single game, 2 gammon, 3 backgammon, or the points of an accepted resignation.
 std::uint16_t WinKind();
 void EndMatch();
-// Forgets the opponent and leaves the match on the server.
-void LeaveMatch();
 // Who begins, the dice seed and the rules of a game, exchanged with the remote opponent.
 void ExchangeGameStart();
 // Takes back the moves of the current turn.
 void UnMouvement2Click();
-// Hands the queued server messages to the dispatcher within its time budget.
-void PumpSystemQueue();
-
 // Start-up and shut-down of the main window.
 // The score record of the current pair of players found or created, and the human names registered.
 void RegisterPlayers(bool Computer1, bool Computer2, std::uint8_t Mode);
@@ -38,6 +33,3 @@ void PaintBoard();
 // The bear-off database, read whole at start and released at the end.
 void LoadEndgame();
 void FreeEndgame();
-// The sounds, read into memory at start and released at the end.
-void LoadSounds();
-void FreeSounds();

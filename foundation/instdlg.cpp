@@ -3,6 +3,7 @@
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
 #include "foundation/localdir.h"
+#include "foundation/makechild.h"
 #include "platform/cp1252.h"
 
 #include <QComboBox>
@@ -18,16 +19,7 @@
 
 #include <filesystem>
 
-namespace {
-
-template <typename Widget>
-Widget* makeChild(QWidget* parent, const char* name) {
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
+using foundation::makeChild;
 
 TInstDlg::TInstDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("InstDlg"));

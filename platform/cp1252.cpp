@@ -1,22 +1,13 @@
 #include "platform/cp1252.h"
 
-#include <array>
+#include "foundation/core/codepage.h"
 
 namespace platform {
 
 namespace {
 
-// Unicode code points of the bytes 0x80..0x9F; the rest of the code page equals Latin-1.
-constexpr std::array<char16_t, 32> HighControlRange = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 char byteOf(char16_t unit) {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
-    for (std::size_t i = 0; i < HighControlRange.size(); ++i)
-        if (HighControlRange[i] == unit) return static_cast<char>(0x80 + i);
-    return '?';
+    return static_cast<char>(core::cp1252Byte(unit).value_or('?'));
 }
 
 } // namespace
@@ -26,7 +17,7 @@ QString toUi(std::string_view bytes) {
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        text.append(QChar(byte >= 0x80 && byte < 0xA0 ? HighControlRange[byte - 0x80] : char16_t(byte)));
+        text.append(QChar(static_cast<char16_t>(core::cp1252CodePoint(byte))));
     }
     return text;
 }

@@ -5,11 +5,6 @@
 
 #include <filesystem>
 
-namespace {
-constexpr std::array<std::int32_t, 11> DefaultListColors = {0,       0,        8421504, 8421504, 255,     0,
-                                                            8421504, 12632256, 8421504, 0,       16711935};
-}
-
 std::string AppDir;
 std::string LocalDir;
 bool SettingsFileMissing = false;

@@ -219,6 +219,10 @@ extern std::array<ServerEntry, ServerListSize> ServerList;
 extern int ServerCount;
 extern std::array<std::int32_t, 11> ListColors; // entries 1..10: colours of the kinds of list rows
 
+// The colours of the list rows when the settings file names none (blue in the high byte, red in the low).
+inline constexpr std::array<std::int32_t, 11> DefaultListColors = {
+    0, 0, 8421504, 8421504, 255, 0, 8421504, 12632256, 8421504, 0, 16711935};
+
 // ---- Start-up ---------------------------------------------------------------------------------------------
 
 // Puts every variable of the block at its start value: the directories from the program file's path,

@@ -4,6 +4,7 @@
 #include "board/pending.h"
 #include "engine/board.h"
 #include "engine/gamerecord.h"
+#include "foundation/core/files.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/texttable.h"
 #include "support/globalsfixture.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -228,7 +230,7 @@ TEST_F(GameFlowTest, RightClickSwapsTheDiceUnlessOnlyTheLargerMayBePlayed) {
     GameStep();
     EXPECT_EQ(SelectedDie, 2);
     ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages.back(), std::make_pair(std::string("T11"), 0));
+    EXPECT_EQ(host.messages.back(), std::make_pair(std::string("T12"), 0));
 }
 
 TEST_F(GameFlowTest, RightClickAfterMovesTakesTheTurnBack) {
@@ -355,6 +357,33 @@ TEST_F(GameFlowTest, ReopeningTheLobbyIsPostedAtTheEndOfTheStep) {
     GameStep();
     ASSERT_FALSE(host.posted.empty());
     EXPECT_EQ(host.posted.back(), MsgOpenLobby);
+}
+
+TEST_F(GameFlowTest, CloseQueriesAskOnlyWhileConnectedAndSaveTheSettings) {
+    const std::string dir = testsupport::makeTempDir("brevalune-close");
+    LocalDir = dir;
+    ::setenv("XDG_CONFIG_HOME", (dir + "config").c_str(), 1);
+
+    Connected = true;
+    host.messageAnswer = 2;
+    EXPECT_FALSE(ConfirmClose());
+    EXPECT_EQ(host.messages.back(), std::make_pair(std::string("T58Brevalune?"), 3));
+    EXPECT_FALSE(core::fileExists(dir + "QUORVA.INI"));
+
+    host.messageAnswer = 1;
+    EXPECT_TRUE(ConfirmClose());
+    EXPECT_FALSE(Connected);
+    EXPECT_TRUE(core::fileExists(dir + "QUORVA.INI"));
+
+    host.messages.clear();
+    EXPECT_TRUE(ConfirmClose()); // not connected: no question
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.exitCode, -1);
+    ConfirmClose(); // a second query while still not connected ends the program
+    EXPECT_EQ(host.exitCode, 1);
+
+    ::unsetenv("XDG_CONFIG_HOME");
+    testsupport::removeTree(dir);
 }
 
 TEST_F(GameFlowTest, RecountFindsBarAndTrayCheckersOfEachSide) {

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <vector>
 
@@ -55,10 +56,10 @@ protected:
         AppDir = m_root + "program/";
         LocalDir = AppDir;
         SettingsFileMissing = false;
-        core::ensureDirectory(AppDir + "DATA");
-        for (const char* name : {"1.dat", "2.dat", "B1.dat", "B2.dat", "FONT.DAT", "FONT2.DAT"})
-            core::writeFileAtomic(AppDir + "DATA/" + name,
-                                  core::readFile(testsupport::buildDataDir() + name).value_or(""));
+        // The program folder holds the build's data files.
+        core::ensureDirectory(AppDir);
+        std::filesystem::copy(testsupport::buildDataDir(), AppDir + "DATA",
+                              std::filesystem::copy_options::recursive);
         useTheme('1');
         platform::setHaltHandler([](int code) { throw Halted{code}; });
         platform::setPlatformMessageHandler(
@@ -135,7 +136,6 @@ TEST_F(MainFormTest, ThePhasesRunInTheirOrderAndEachPostsTheNext) {
 }
 
 TEST_F(MainFormTest, TheLobbyOpensOnlyAfterEveryLastingWindowExists) {
-    SetLastingWindowFactory(LastingWindow::MesDlg2, makeWindow<LastingWindow::MesDlg2>);
     SetLastingWindowFactory(LastingWindow::DoubleDlg, makeWindow<LastingWindow::DoubleDlg>);
     SetLastingWindowFactory(LastingWindow::HistDlg, makeWindow<LastingWindow::HistDlg>);
     SetLastingWindowFactory(LastingWindow::ViewDlg, makeWindow<LastingWindow::ViewDlg>);
@@ -153,11 +153,11 @@ TEST_F(MainFormTest, TheLobbyOpensOnlyAfterEveryLastingWindowExists) {
     TMainForm form;
     runStartUp(form);
     const std::vector<LastingWindow> order = {
-        LastingWindow::MesDlg2,  LastingWindow::DoubleDlg, LastingWindow::HistDlg,    LastingWindow::ViewDlg,
-        LastingWindow::PrefDlg,  LastingWindow::ServDlg,   LastingWindow::ConnectDlg, LastingWindow::EloDlg,
-        LastingWindow::CarteDlg, LastingWindow::PubDlg,    LastingWindow::ChatDlg};
+        LastingWindow::DoubleDlg, LastingWindow::HistDlg,    LastingWindow::ViewDlg, LastingWindow::PrefDlg,
+        LastingWindow::ServDlg,   LastingWindow::ConnectDlg, LastingWindow::EloDlg,  LastingWindow::CarteDlg,
+        LastingWindow::PubDlg,    LastingWindow::ChatDlg};
     EXPECT_EQ(created, order);
-    EXPECT_EQ(windowsWhenLobbyOpened, 11u);
+    EXPECT_EQ(windowsWhenLobbyOpened, 10u);
     EXPECT_FALSE(form.isVisible()); // the lobby would show the board
 }
 
@@ -368,9 +368,7 @@ TEST_F(MainFormTest, AScreenshotShowsTheBoardPicture) {
         QApplication::processEvents();
         const QImage shot = form.grab().toImage();
 
-        const std::string folder =
-            std::string(std::getenv("BREVALUNE_BUILD_DIR") ? std::getenv("BREVALUNE_BUILD_DIR") : ".") +
-            "/screenshots/";
+        const std::string folder = std::string(BREVALUNE_BUILD_DIR) + "/screenshots/";
         QDir().mkpath(QString::fromStdString(folder));
         ASSERT_TRUE(shot.save(QString::fromStdString(folder + "mainwindow-theme" + theme + ".png")));
 

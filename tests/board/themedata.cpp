@@ -1,12 +1,9 @@
 #include "themedata.h"
 
-#include <cstdlib>
-
 namespace testsupport {
 
 std::string buildDataDir() {
-    const char* build = std::getenv("BREVALUNE_BUILD_DIR");
-    return std::string(build ? build : ".") + "/DATA/";
+    return std::string(BREVALUNE_BUILD_DIR) + "/DATA/";
 }
 
 } // namespace testsupport

@@ -1,0 +1,33 @@
+#pragma once
+
+// The program's single-byte character set, Windows-1252, as Unicode code points. The five bytes the
+// code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 control characters of
+// the same number, so every byte has a code point and back.
+
+#include <array>
+#include <optional>
+
+namespace core {
+
+// Code points of the bytes 0x80..0x9F; the rest of the code page equals Latin-1.
+inline constexpr std::array<char16_t, 32> Cp1252HighRange = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+constexpr char32_t cp1252CodePoint(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? Cp1252HighRange[byte - 0x80] : char32_t(byte);
+}
+
+// The byte of a code point, nothing for one the code page lacks.
+constexpr std::optional<unsigned char> cp1252Byte(char32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
+        return static_cast<unsigned char>(codePoint);
+    for (std::size_t i = 0; i < Cp1252HighRange.size(); ++i)
+        if (Cp1252HighRange[i] == codePoint) return static_cast<unsigned char>(0x80 + i);
+    return std::nullopt;
+}
+
+static_assert(cp1252CodePoint(0x80) == 0x20AC && cp1252Byte(0x0153) == 0x9C);
+
+} // namespace core

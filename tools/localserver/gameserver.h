@@ -1,0 +1,215 @@
+#pragma once
+
+// The game server's logic, apart from any socket: connections report their messages here, and the
+// replies go out through a Transport. One thread calls everything, so each message is handled whole
+// before the next one and relays, saves and watcher lists always change in one order.
+//
+// It holds every account and match in memory and writes each change through to the Store. Sessions
+// live only as long as their connection.
+
+#include "tools/localserver/model.h"
+#include "tools/localserver/options.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace localserver {
+
+class Store;
+class TrafficLog;
+
+// Where the game server's output goes: the event loop's connections, or a test's recorder.
+class Transport {
+public:
+    virtual ~Transport() = default;
+    // Queues bytes (one or more framed messages) for a connection.
+    virtual void write(int session, std::string_view bytes) = 0;
+    // Closes a connection once what is queued for it has gone out.
+    virtual void close(int session) = 0;
+};
+
+enum class Phase {
+    Fresh,      // nothing received yet, or only "@Ver:"
+    Wizard,     // an account-creation connection: one reply, then nothing
+    AwaitingId, // the login waits for the identification number
+    LoggedIn,
+    Gone // left; its connection is closing
+};
+
+struct Session {
+    int id = 0;
+    std::string relayId; // what "#GetS:" hands out and "@SToS:" addresses
+    Phase phase = Phase::Fresh;
+    std::string peerAddress;
+    std::int64_t account = 0;
+    std::string loginField; // the login as the client typed it, without a leading '*'
+    std::optional<int> clientCode;
+    bool refused = false; // its client version was refused
+    std::string clientInfo, localAddress;
+    bool presence = false;  // receives player arrivals, departures and state changes
+    bool matchList = false; // receives the current-match list's changes
+    int state = 3;          // the lobby state code others see
+    int match = 0;          // the match played or watched; kept until the session's own purge
+    bool watching = false;
+    int deferredWatch = 0; // a watch request waiting for a quiet position
+    std::time_t loginTime = 0;
+    std::vector<std::string> holds; // prefixes of replies withheld by the test control
+    std::vector<std::string> held;
+};
+
+struct Invitation {
+    std::int64_t inviter = 0, invitee = 0;
+    int points = 0;  // a new match
+    int matchNo = 0; // a resumed match (0 for a new one)
+    std::string text;
+};
+
+class GameServer {
+public:
+    GameServer(const ServerOptions& options, Store& store, Transport& transport, TrafficLog& log);
+
+    // Reads the store; matches a previous run left active become unfinished; the seeded accounts
+    // are created when missing.
+    bool load(std::string& error);
+
+    void connected(int session, const std::string& peerAddress);
+    void received(int session, const std::string& message);
+    void disconnected(int session);
+    // Periodic work (keep-alives); the milliseconds until it is due again, -1 when never.
+    int tick();
+    // Tells every logged-in session that the server is going down.
+    void shutdown();
+
+    // One test-control command; the reply lines, the last one "OK" or "ERR <reason>".
+    std::string control(const std::string& line);
+
+    bool stopRequested() const { return m_stopRequested; }
+
+private:
+    friend class ControlCommands;
+    using Handler = void (GameServer::*)(Session&, std::string_view);
+
+    // Requests by family; each takes the text after the command's ':'.
+    void onVer(Session& s, std::string_view fields);
+    void onNew(Session& s, std::string_view fields);
+    void onId(Session& s, std::string_view fields);
+    void onSetup(Session& s, std::string_view fields);
+    void onLeave(Session& s, std::string_view fields);
+
+    void onAsk(Session& s, std::string_view fields);
+    void onDispo(Session& s, std::string_view fields);
+    void onNoInv(Session& s, std::string_view fields);
+    void onSee(Session& s, std::string_view fields);
+    void onMatch(Session& s, std::string_view fields);
+    void onGetInfo(Session& s, std::string_view fields);
+    void onGetInfo2(Session& s, std::string_view fields);
+    void onSetInfo(Session& s, std::string_view fields);
+    void onPays(Session& s, std::string_view fields);
+    void onSilent(Session& s, std::string_view fields);
+    void onResetElo(Session& s, std::string_view fields);
+    void onSMes(Session& s, std::string_view fields);
+    void onMess(Session& s, std::string_view fields);
+    void onGetMess(Session& s, std::string_view fields);
+    void onHistory(Session& s, std::string_view fields);
+    void onClass(Session& s, std::string_view fields);
+    void onClassE(Session& s, std::string_view fields);
+    void onClassP(Session& s, std::string_view fields);
+    void onClassM(Session& s, std::string_view fields);
+
+    void onInv(Session& s, std::string_view fields);
+    void onCancelInv(Session& s, std::string_view fields);
+    void onRefuse(Session& s, std::string_view fields);
+    void onPlay(Session& s, std::string_view fields);
+    void onReplay(Session& s, std::string_view fields);
+    void onGetS(Session& s, std::string_view fields);
+    void onGetElo(Session& s, std::string_view fields);
+    void onWatch(Session& s, std::string_view fields);
+    void onSeePos(Session& s, std::string_view fields);
+    void onDelete(Session& s, std::string_view fields);
+
+    void onSTo(Session& s, std::string_view fields);
+    void onSToS(Session& s, std::string_view fields);
+    void onSToSP(Session& s, std::string_view fields);
+    void onSave(Session& s, std::string_view fields);
+    void onX(Session& s, std::string_view fields);
+    void onEndG2(Session& s, std::string_view fields);
+    void onEndG(Session& s, std::string_view fields);
+    void onPurge(Session& s, std::string_view fields);
+
+    void onMaster(Session& s, std::string_view fields);
+
+    // Sessions and accounts.
+    Session* findSession(int id);
+    Session* sessionOf(std::int64_t account);
+    Session* sessionByName(std::string_view name);
+    Session* sessionByRelayId(std::string_view relayId);
+    Account* findAccount(std::int64_t id);
+    Account* accountByName(std::string_view name);
+    Account& accountOf(const Session& s) { return m_accounts.at(s.account); }
+    std::string nameOf(std::int64_t account) const;
+    bool isOperator(const Session& s) const;
+    bool canSee(const Session& viewer, const Session& about) const;
+    std::optional<std::string> createAccount(const std::string& name, const std::string& password,
+                                             Account& made);
+    static bool validName(std::string_view name);
+    static bool validPassword(std::string_view password);
+
+    // Output.
+    void send(Session& s, std::string message);
+    void sendRaw(Session& s, std::string_view bytes);
+    void broadcastPresence(const Session& about, const std::string& message, bool includeAbout = true);
+    void broadcastMatchList(const std::string& message);
+    void setState(Session& s, int state);
+    std::string stateValue(const Session& s) const;
+    std::string flagsOf(const Account& a) const;
+    std::string presenceLine(const Session& s) const; // "<name>:<state>:<r>/<e>:<flags>"
+    void sendCard(Session& to, std::string_view name, bool invitationPanel);
+    void logout(Session& s);
+    void saveAccount(const Account& a);
+    void saveMatch(const Match& m);
+    void reply(Session& s, int errorCode) { send(s, "#Err:" + std::to_string(errorCode)); }
+
+    // Login.
+    void completeLogin(Session& s, Account& a);
+    void sendUnfinishedList(Session& to, const Account& of);
+
+    // Matches.
+    Match* findMatch(int no);
+    bool isFree(const Session& s) const;
+    bool isAbsent(const Match& m, int role) const;
+    Match& createMatch(std::int64_t role0, std::int64_t role1, int length);
+    void startMatch(Match& m, Session* role0, Session* role1);
+    std::string resumePosition(const Match& m) const;
+    std::string matchListLine(const Match& m) const;
+    void detach(Session& s);
+    void dropInvitationsOf(std::int64_t account);
+    void relay(Session& from, Session* to, std::string_view payload, bool toWatchers);
+    void copyToWatchers(Match& m, std::string_view payload);
+    void answerDeferredWatchers(Match& m);
+    void beginWatching(Session& watcher, Match& m);
+    void finishMatch(Match& m);
+    void addHistoryLines(const Match& m, int flag, int loggedLength);
+    void deleteMatch(Match& m);
+
+    ServerOptions m_options; // a copy: the test control changes knobs at run time
+    Store& m_store;
+    Transport& m_transport;
+    TrafficLog& m_log;
+
+    std::map<int, Session> m_sessions;
+    std::map<std::int64_t, Account> m_accounts;
+    std::unordered_map<std::string, std::int64_t> m_accountKeys; // nameKey -> id
+    std::map<int, Match> m_matches;
+    std::vector<Invitation> m_invitations;
+    std::unordered_map<std::string, Handler> m_handlers;
+    std::string m_lastIdNumber, m_lastIdAccount;
+    std::int64_t m_lastKeepAlive = 0;
+    bool m_stopRequested = false;
+};
+
+} // namespace localserver
