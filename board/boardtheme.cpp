@@ -6,10 +6,12 @@
 #include "board/boardgeometry.h"
 #include "board/boardsurface.h"
 #include "board/themechoice.h"
+#include "board/gameflow.h"
 #include "board/toolbuttonbox.h"
 #include "engine/board.h"
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
+#include "platform/components.h"
 #include "platform/cp1252.h"
 #include "platform/pump.h"
 #include "platform/screen.h"
@@ -85,4 +87,43 @@ bool TMainForm::LoadBoardGeometry() {
 
 void TMainForm::FreeBoardBitmaps() {
     FreeBoardSprites(Sprites);
+}
+
+void TMainForm::ScanBoardThemes() {
+    for (int n = 1; n <= 10; ++n) {
+        const std::optional<std::string> text =
+            core::readFile(core::resolveCase(AppDir + "DATA/" + std::to_string(n) + ".dat"));
+        if (!text) continue;
+        const std::optional<ThemeDescription> header = ParseThemeHeader(*text);
+        if (!header) continue;
+        QAction* item = b[static_cast<std::size_t>(n)];
+        item->setText(platform::toUi(Language == 2 || Language == 3 ? header->nameEnglish : header->nameFrench));
+        item->setVisible(true);
+        item->setEnabled(ScreenColorCount() >= header->minColours && platform::screenWidth() >= header->minScreenWidth);
+    }
+}
+
+bool TMainForm::b10Click(QAction* Item) {
+    // Tags 101 .. 109 give the digits 1 .. 9. Tag 110 would give ':', which names no files: the tenth
+    // item stays without effect rather than storing a theme that cannot be opened.
+    const int tag = platform::Tag(Item);
+    if (tag < 101 || tag > 109) return false;
+    const char chosen = static_cast<char>(tag - 52);
+    // The new theme is checked before anything of the current one is let go, so a damaged theme
+    // leaves the board as it was.
+    if (std::optional<std::string> reason = CheckTheme(chosen)) {
+        std::fprintf(stderr, "brevalune: theme %c: %s\n", chosen, reason->c_str());
+        Item->setChecked(false);
+        if (ThemeChar >= '1' && ThemeChar <= '9') b[static_cast<std::size_t>(ThemeChar - '0')]->setChecked(true);
+        return false;
+    }
+    if (ThemeChar >= '1' && ThemeChar <= '9') b[static_cast<std::size_t>(ThemeChar - '0')]->setChecked(false);
+    ThemeChar = chosen;
+    FreeBoardBitmaps();
+    TMyBitmap title;
+    if (!Archive.open(ThemeArchivePath(ThemeChar)) || Archive.readBitmap(title) || !LoadBoardGeometry()) return false;
+    repaintBoard();
+    SetGameState(GameState);
+    b[static_cast<std::size_t>(ThemeChar - '0')]->setChecked(true);
+    return true;
 }

@@ -211,6 +211,7 @@ void TMainForm::createMenus() {
         QAction* item = makeItem(Board1, name.c_str(), name.c_str(), 100 + n);
         item->setCheckable(true);
         item->setVisible(false);
+        connect(item, &QAction::triggered, this, [this, item] { b10Click(item); });
         b[static_cast<std::size_t>(n)] = item;
     }
 

@@ -74,6 +74,12 @@ public:
     // Opens the archive of `ThemeChar`, falling back once to the other standard theme; checks the
     // theme's menu item and reads the title picture. False when neither theme can be used.
     bool OpenThemeArchive();
+    // Fills the theme menu from the description files that exist: each item shows the theme's name and
+    // is disabled on a screen with fewer colours or fewer pixels across than the theme needs.
+    void ScanBoardThemes();
+    // The click handler of the theme items: switches the board to the item's theme. False, with the
+    // current theme kept, when the chosen one cannot be used.
+    bool b10Click(QAction* Item);
 
     // ---- Components ----------------------------------------------------------------------------------
     QMenuBar* MainMenu2 = nullptr;

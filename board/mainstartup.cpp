@@ -24,6 +24,7 @@
 #include "foundation/sounds.h"
 #include "foundation/texts.h"
 #include "foundation/translate.h"
+#include "net/protocol.h"
 #include "net/requests.h"
 #include "net/winsock.h"
 #include "platform/application.h"
@@ -216,7 +217,7 @@ void TMainForm::FormCreate() {
     SpeedButton[41]->setChecked(!Settings.Help.AutoThrow);
 
     // 19. The theme menu, then the theme's archive with its fallback.
-    RunUnlessMissing([] { ScanBoardThemes(); });
+    ScanBoardThemes();
     if (!OpenThemeArchive()) {
         QGuiApplication::restoreOverrideCursor();
         m_closedDuringCreation = true;
@@ -424,6 +425,7 @@ void TMainForm::FormDestroy() {
     FreeBoardBitmaps();
     FreeSounds();
     RunUnlessMissing([] { FreeEndgame(); });
+    FreeMessageRings();
     for (int& id : m_fontIds) {
         if (id >= 0) QFontDatabase::removeApplicationFont(id);
         id = -1;

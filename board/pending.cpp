@@ -27,9 +27,6 @@ void UnMouvement2Click() {
 void RegisterPlayers(bool, bool, std::uint8_t) {
     throw NotBuiltYet("RegisterPlayers");
 }
-void ScanBoardThemes() {
-    throw NotBuiltYet("ScanBoardThemes");
-}
 void PaintBoard() {
     throw NotBuiltYet("PaintBoard");
 }

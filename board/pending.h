@@ -26,8 +26,6 @@ void UnMouvement2Click();
 // Start-up and shut-down of the main window.
 // The score record of the current pair of players found or created, and the human names registered.
 void RegisterPlayers(bool Computer1, bool Computer2, std::uint8_t Mode);
-// Fills the theme menu from the description files that exist.
-void ScanBoardThemes();
 // The board paint box's paint handler: the pieces over the board picture.
 void PaintBoard();
 // The bear-off database, read whole at start and released at the end.

@@ -229,6 +229,33 @@ TEST_F(MainFormTest, TheFallbackThemeOpensWhenTheFirstArchiveIsMissing) {
     }
 }
 
+TEST_F(MainFormTest, TheThemeMenuListsTheThemesAndSwitchesBetweenThem) {
+    TMainForm form;
+    runStartUp(form);
+    EXPECT_TRUE(form.b[1]->isVisible());
+    EXPECT_TRUE(form.b[2]->isVisible());
+    EXPECT_FALSE(form.b[3]->isVisible());
+    EXPECT_FALSE(form.b[1]->text().isEmpty());
+    EXPECT_TRUE(form.b[1]->isChecked());
+
+    EXPECT_TRUE(form.b10Click(form.b[2]));
+    EXPECT_EQ(ThemeChar, '2');
+    EXPECT_EQ(CheckerSize, 28);
+    EXPECT_TRUE(form.Sprites.created);
+    EXPECT_EQ(form.Sprites.Checkers[1].Width(), 28);
+    EXPECT_TRUE(form.b[2]->isChecked());
+    EXPECT_FALSE(form.b[1]->isChecked());
+
+    // A theme whose archive is damaged is refused and the board keeps the current one.
+    const std::string archive = core::readFile(AppDir + "DATA/B1.dat").value_or("");
+    core::writeFileAtomic(AppDir + "DATA/B1.dat", archive.substr(0, 5000));
+    EXPECT_FALSE(form.b10Click(form.b[1]));
+    EXPECT_EQ(ThemeChar, '2');
+    EXPECT_EQ(form.Sprites.Checkers[1].Width(), 28);
+    EXPECT_TRUE(form.b[2]->isChecked());
+    EXPECT_FALSE(form.b[1]->isChecked());
+}
+
 TEST_F(MainFormTest, TheProgramEndsWhenNeitherThemeOpens) {
     std::remove((AppDir + "DATA/B1.dat").c_str());
     // A damaged archive is as good as a missing one.
