@@ -97,9 +97,11 @@ void TMainForm::ScanBoardThemes() {
         const std::optional<ThemeDescription> header = ParseThemeHeader(*text);
         if (!header) continue;
         QAction* item = b[static_cast<std::size_t>(n)];
-        item->setText(platform::toUi(Language == 2 || Language == 3 ? header->nameEnglish : header->nameFrench));
+        item->setText(
+            platform::toUi(Language == 2 || Language == 3 ? header->nameEnglish : header->nameFrench));
         item->setVisible(true);
-        item->setEnabled(ScreenColorCount() >= header->minColours && platform::screenWidth() >= header->minScreenWidth);
+        item->setEnabled(ScreenColorCount() >= header->minColours &&
+                         platform::screenWidth() >= header->minScreenWidth);
     }
 }
 
@@ -114,14 +116,16 @@ bool TMainForm::b10Click(QAction* Item) {
     if (std::optional<std::string> reason = CheckTheme(chosen)) {
         std::fprintf(stderr, "brevalune: theme %c: %s\n", chosen, reason->c_str());
         Item->setChecked(false);
-        if (ThemeChar >= '1' && ThemeChar <= '9') b[static_cast<std::size_t>(ThemeChar - '0')]->setChecked(true);
+        if (ThemeChar >= '1' && ThemeChar <= '9')
+            b[static_cast<std::size_t>(ThemeChar - '0')]->setChecked(true);
         return false;
     }
     if (ThemeChar >= '1' && ThemeChar <= '9') b[static_cast<std::size_t>(ThemeChar - '0')]->setChecked(false);
     ThemeChar = chosen;
     FreeBoardBitmaps();
     TMyBitmap title;
-    if (!Archive.open(ThemeArchivePath(ThemeChar)) || Archive.readBitmap(title) || !LoadBoardGeometry()) return false;
+    if (!Archive.open(ThemeArchivePath(ThemeChar)) || Archive.readBitmap(title) || !LoadBoardGeometry())
+        return false;
     repaintBoard();
     SetGameState(GameState);
     b[static_cast<std::size_t>(ThemeChar - '0')]->setChecked(true);

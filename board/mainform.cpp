@@ -7,6 +7,7 @@
 #include "board/toolbuttonbox.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/notbuilt.h"
+#include "foundation/makechild.h"
 #include "foundation/mesdlg2.h"
 #include "foundation/messagedlg.h"
 #include "foundation/translate.h"
@@ -41,7 +42,7 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-using platform::makeChild;
+using foundation::makeChild;
 
 // The speed buttons of the "Net" toolbar page, with their command group (0: none).
 struct SpeedButtonSpec {

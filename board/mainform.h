@@ -173,7 +173,9 @@ public:
     TMyBitmap TitlePicture; // freed with the start-up controls
     TMyBitmap MarkerSave;   // 10 x 10: what the destination marker covers
     ThemeArchive Archive;   // open from the theme choice until the geometry is loaded
-    bool ScreenFontLoaded = false;
+    // The colour that the board treats as transparent: the one nearest to magenta, which on a
+    // true-colour screen is magenta itself.
+    TColor BoardTransparentColor = clFuchsia;
 
     // ---- GameHost --------------------------------------------------------------------------------------
     bool lobbyExists() const override;

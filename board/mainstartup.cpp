@@ -286,6 +286,7 @@ void TMainForm::StartupPhase1() {
 void TMainForm::StartupPhase2() {
     // 1. The pieces are drawn over the board picture from now on.
     MainPaintBox->OnPaint = [] { PaintBoard(); };
+    BoardTransparentColor = clFuchsia;
 
     // 2. A game ready to start, with no remote side.
     RemoteSide = 0;

@@ -5,8 +5,6 @@
 // - the hint "short|long": the tooltip shows the short part, the status line the long part, and
 //   "@@" inside a hint stands for a line break once the window expands its hints;
 // - a timer whose enabling does not restart it when it already runs.
-// Components are Qt objects named as the Parts name them (`objectName`), so the form translation and
-// the tests find them by name.
 
 #include <QObject>
 #include <QString>
@@ -18,14 +16,6 @@
 class QTimer;
 
 namespace platform {
-
-// Creates a component of `parent` with its component name.
-template <typename Component, typename Parent>
-Component* makeChild(Parent* parent, const char* name) {
-    auto* component = new Component(parent);
-    component->setObjectName(QString::fromLatin1(name));
-    return component;
-}
 
 int Tag(const QObject* component);
 void setTag(QObject* component, int tag);

@@ -20,8 +20,8 @@ TEST(ExpandHintText, EveryDoubleAtBecomesALineBreak) {
 
 TEST(ExpandHints, ChildrenAtEveryDepthGetTheirHintsExpanded) {
     QWidget form;
-    auto* panel = platform::makeChild<QWidget>(&form, "Panel1");
-    auto* label = platform::makeChild<QLabel>(panel, "Label1");
+    auto* panel = new QWidget(&form);
+    auto* label = new QLabel(panel);
     platform::setHint(label, QStringLiteral("Short@@text|Long@@text"));
     ExpandHints(&form);
     EXPECT_EQ(platform::Hint(label), QStringLiteral("Short\r\ntext|Long\r\ntext"));
