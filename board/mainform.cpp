@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
@@ -114,6 +115,44 @@ QIcon programIcon() {
     p.setPen(QPen(QColor(0xF0, 0xC8, 0x70), 1.5));
     p.drawEllipse(QPointF(16, 16), 8.5, 8.5);
     return QIcon(pixmap);
+}
+
+// The board's two cursors of its own: an arrow with a small screen (the computer is thinking) or with a
+// small globe (the network is awaited) at its side.
+QCursor boardCursorShape(bool network) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(1, 1);
+    arrow.lineTo(1, 17);
+    arrow.lineTo(5, 13);
+    arrow.lineTo(8, 20);
+    arrow.lineTo(10.5, 19);
+    arrow.lineTo(7.5, 12);
+    arrow.lineTo(13, 12);
+    arrow.closeSubpath();
+    p.setPen(QPen(Qt::black, 1.0));
+    p.setBrush(Qt::white);
+    p.drawPath(arrow);
+    if (network) {
+        p.setBrush(QColor(0x3A, 0x7B, 0xC8));
+        p.drawEllipse(QPointF(22, 22), 7, 7);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::white, 1.0));
+        p.drawEllipse(QRectF(19, 15, 6, 14));
+        p.drawLine(QPointF(15, 22), QPointF(29, 22));
+    } else {
+        p.setBrush(QColor(0x30, 0x30, 0x38));
+        p.drawRoundedRect(QRectF(14, 14, 15, 11), 1.5, 1.5);
+        p.setBrush(QColor(0x60, 0xD0, 0x70));
+        p.drawRect(QRectF(16, 16, 11, 7));
+        p.setBrush(QColor(0x30, 0x30, 0x38));
+        p.drawRect(QRectF(19, 25, 5, 3));
+    }
+    p.end();
+    return QCursor(pixmap, 1, 1);
 }
 
 } // namespace
@@ -605,10 +644,10 @@ void TMainForm::setBoardCursor(int cursor) {
     m_boardCursor = cursor;
     switch (cursor) {
     case CursorThinking:
-        MainPaintBox->setCursor(Qt::BusyCursor);
+        MainPaintBox->setCursor(boardCursorShape(false));
         break;
     case CursorNetwork:
-        MainPaintBox->setCursor(Qt::WaitCursor);
+        MainPaintBox->setCursor(boardCursorShape(true));
         break;
     default:
         MainPaintBox->unsetCursor();
