@@ -1,0 +1,64 @@
+#pragma once
+
+// The static evaluation of a position for the side to move: four features that compare the two sides
+// (points made, home board against the checkers on the bar, primes against the checkers behind them,
+// the race), combined and shaped into a win chance, a separate formula for pure races, and the weight
+// of gammons and backgammons under the cube, the match score and the rules. It looks no roll ahead.
+
+#include "engine/board.h"
+
+#include <array>
+#include <cstdint>
+
+// Value of a point held with two or more checkers, indexed by the point in its owner's numbering.
+inline constexpr std::array<int, 25> PointValueTable = {0,  -25, -15, 10, 40, 60, 80, 45, 5,  3, 3, 3, 0,
+                                                        10, 0,   0,   0,  0,  25, 20, 50, 15, 5, 1, 1};
+// Value of a single checker on a point, same indexing.
+inline constexpr std::array<int, 25> BlotValueTable = {0, -60, -40, -10, 0, 0,  0,  0,  3,  2, 2, 1, 0,
+                                                       0, 0,   0,   0,   0, 10, 10, 10, 10, 5, 3, 0};
+// Indexed by a count of home-board points, and by the length of a prime.
+inline constexpr std::array<double, 7> HomeBoardTable = {0, 0.02, 0.03, 0.04, 0.1, 0.3, 1};
+inline constexpr std::array<double, 7> PrimeTable = {0, 0, 0.02, 0.04, 0.2, 0.6, 1};
+
+// Pip-count penalty, in thousandths of a pip, of a checker still outside its home board on point i
+// (7..25, 25 the bar): Round((i - 6)^2 * 0.002 * 1000), which is exactly 2 * (i - 6)^2.
+inline constexpr std::array<int, 26> OutfieldPenalty = [] {
+    std::array<int, 26> table{};
+    for (int i = 7; i <= 25; ++i)
+        table[static_cast<std::size_t>(i)] = 2 * (i - 6) * (i - 6);
+    return table;
+}();
+static_assert(OutfieldPenalty[7] == 2 && OutfieldPenalty[24] == 648 && OutfieldPenalty[25] == 722);
+
+// Feature weights in percent (points made, home board, primes, race); the computer-player profile sets
+// them and they always sum to 100.
+extern double WeightPoints;
+extern double WeightHome;
+extern double WeightPrime;
+extern double WeightRace;
+
+// Set only while a cube decision runs: the features then count linearly instead of squared.
+extern bool LinearShape;
+
+// The static value of Board for the mover, about -1..+1 for single games and up to +-3 when gammons
+// and backgammons are likely. Aux receives the gammon-chance coefficient of the mover's wins
+// (2 - Aux is the opponent's); a finished game leaves it unchanged. Reads CubeValue, JacobyRule and the
+// match state of the state block.
+double Evaluate(const TBoard& Board, double& Aux);
+
+// The weight, 1.0 .. 3.0, of the wins of one side: Side 2 the mover's wins, Side 1 the opponent's
+// (the mover's losses); X is the gammon-chance coefficient.
+double GammonFactor(std::uint16_t Cube, const TBoard& Board, std::uint8_t Side, double X);
+
+// The gammon weight of the losses of Side in the table's position, for the evaluation dialog.
+double GammonRate(const CheckerTable& Checkers, std::uint8_t Side, std::uint16_t Cube);
+
+namespace engine {
+
+// The value of a finished game for the mover, who has no checker left: 1 single, 2 gammon, 3 backgammon.
+double gameOverValue(const TBoard& board);
+
+// Banker's rounding of a real to an integer, as the platform's Round does.
+long long roundHalfEven(double value);
+
+} // namespace engine
