@@ -61,4 +61,25 @@ double gameOverValue(const TBoard& board);
 // Banker's rounding of a real to an integer, as the platform's Round does.
 long long roundHalfEven(double value);
 
+// The sums over the 26 indexes that the evaluation is made of, as packed words (their layout is the
+// evaluation's own). A step changes two or three indexes only, so the generator keeps the sums of each
+// position up to date step by step instead of summing every board again.
+struct EvalSums {
+    std::array<std::uint64_t, 4> words{};
+};
+EvalSums evalSums(const TBoard& board);
+// The sums after the count on `index` went from `before` to `after`.
+void adjustSums(EvalSums& sums, std::size_t index, int before, int after);
+
+// The mover's rearmost checker (the highest index 1..25 holding one, 0 when none) and the opponent's
+// (the lowest index 0..24, 25 when none): the sides are in contact while mover >= opponent.
+struct Rearmost {
+    int mover = 0;
+    int opponent = 25;
+};
+Rearmost rearmostCheckers(const TBoard& board);
+
+// Evaluate(board, aux) given evalSums(board) and rearmostCheckers(board).
+double evaluateWithSums(const TBoard& board, const EvalSums& sums, Rearmost rearmost, double& aux);
+
 } // namespace engine

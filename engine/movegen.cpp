@@ -131,14 +131,24 @@ MoveGenerator::MoveGenerator() {
     m_candidates.reserve(256);
     m_plays.reserve(256);
     m_order.reserve(256);
+    m_seen.reserve(256);
     m_slots.assign(512, -1);
     m_stamps.assign(512, 0);
 }
 
 std::span<const Play> MoveGenerator::generate(const TBoard& board, int die1, int die2, Duplicates duplicates,
                                               bool score) {
-    run(board, die1, die2, duplicates, score);
+    run(board, die1, die2, duplicates, score, Mode::List);
+    m_order.clear();
+    for (std::size_t i = 0; i < m_candidates.size(); ++i)
+        if (m_candidates[i].rank == m_bestRank) m_order.push_back(static_cast<std::int32_t>(i));
     if (score) {
+        for (const std::int32_t index : m_order) {
+            Candidate& candidate = m_candidates[static_cast<std::size_t>(index)];
+            candidate.play.Value = candidate.sameAs >= 0
+                                       ? m_candidates[static_cast<std::size_t>(candidate.sameAs)].play.Value
+                                       : valueOf({candidate.play.After, candidate.highest, candidate.sums});
+        }
         // Best first; on equal values the later play goes first, as insertion in front of the first
         // play that is not better would put it.
         std::sort(m_order.begin(), m_order.end(), [this](std::int32_t a, std::int32_t b) {
@@ -155,48 +165,67 @@ std::span<const Play> MoveGenerator::generate(const TBoard& board, int die1, int
 }
 
 std::optional<double> MoveGenerator::bestValue(const TBoard& board, int die1, int die2) {
-    run(board, die1, die2, Duplicates::Drop, true);
-    if (m_order.empty()) return std::nullopt;
-    double best = m_candidates[static_cast<std::size_t>(m_order.front())].play.Value;
-    for (const std::int32_t index : m_order)
-        best = std::max(best, m_candidates[static_cast<std::size_t>(index)].play.Value);
-    return best;
+    run(board, die1, die2, Duplicates::Drop, true, Mode::Best);
+    if (!m_found) return std::nullopt;
+    return m_best;
 }
 
-void MoveGenerator::run(const TBoard& board, int die1, int die2, Duplicates duplicates, bool score) {
+void MoveGenerator::run(const TBoard& board, int die1, int die2, Duplicates duplicates, bool score,
+                        Mode mode) {
     m_candidates.clear();
-    m_order.clear();
+    m_seen.clear();
     m_generated = 0;
     m_bestRank = 0;
     m_duplicates = duplicates;
+    m_mode = mode;
+    m_score = score;
     m_double = die1 == die2;
     m_bothDiceUsed = false;
-    m_inserted = 0;
+    m_found = false;
     if (++m_stamp == 0) {
         std::fill(m_stamps.begin(), m_stamps.end(), 0);
         m_stamp = 1;
     }
     if (!validDie(die1) || !validDie(die2)) return;
 
-    const Position start{board, highestChecker(board)};
+    Position start{board, highestChecker(board), {}};
+    if (score) {
+        start.sums = evalSums(board);
+        m_startOpponentRearmost = board[OpponentBar] > 0 ? -1 : rearmostCheckers(board).opponent;
+    }
     if (m_double)
         generateDouble(start, die1);
     else
         generateNonDouble(start, die1, die2);
-
     m_bothDiceUsed = m_double ? m_bestRank >= 2 : m_bestRank == 2;
-    for (std::size_t i = 0; i < m_candidates.size(); ++i)
-        if (m_candidates[i].rank == m_bestRank) m_order.push_back(static_cast<std::int32_t>(i));
-    if (!score) return;
-    for (const std::int32_t index : m_order) {
-        Candidate& candidate = m_candidates[static_cast<std::size_t>(index)];
-        if (candidate.sameAs >= 0) {
-            candidate.play.Value = m_candidates[static_cast<std::size_t>(candidate.sameAs)].play.Value;
-        } else {
-            double aux = 1.0;
-            candidate.play.Value = core::roundToReal48(Evaluate(candidate.play.After, aux));
-        }
+}
+
+// One step of a play, with the evaluation sums of the indexes it changes: the start, the landing
+// point and, on a hit, the opponent's bar.
+bool MoveGenerator::advance(Position& p, int from, int die) const {
+    if (!m_score) return step(p, from, die);
+    const int to = from - die;
+    const int fromBefore = p.board[from];
+    const int toBefore = to > 0 ? p.board[to] : 0;
+    const int barBefore = p.board[OpponentBar];
+    if (!step(p, from, die)) return false;
+    adjustSums(p.sums, static_cast<std::size_t>(from), fromBefore, p.board[from]);
+    if (to > 0) {
+        adjustSums(p.sums, static_cast<std::size_t>(to), toBefore, p.board[to]);
+        if (toBefore < 0) adjustSums(p.sums, OpponentBar, barBefore, p.board[OpponentBar]);
     }
+    return true;
+}
+
+double MoveGenerator::valueOf(const Position& after) const {
+    // The opponent's checkers move only when hit, and then to his bar, index 0 (unless a board beyond
+    // the rules has mover's checkers there, which the hit then cancels out).
+    const int opponent = m_startOpponentRearmost < 0    ? rearmostCheckers(after.board).opponent
+                         : after.board[OpponentBar] < 0 ? 0
+                                                        : m_startOpponentRearmost;
+    const Rearmost rearmost{after.highest, opponent};
+    double aux = 1.0;
+    return core::roundToReal48(evaluateWithSums(after.board, after.sums, rearmost, aux));
 }
 
 // The order is the one every caller's tie-breaks rely on: first start points from the bar down, then
@@ -209,7 +238,7 @@ void MoveGenerator::generateNonDouble(const Position& start, int die1, int die2)
     auto second = [&](const Position& first, int from1, int d1, int from2, int d2, bool& singleDone) {
         if (mayStart(first.board, from2)) {
             Position both = first;
-            if (step(both, from2, d2)) {
+            if (advance(both, from2, d2)) {
                 record(both, Steps{0, std::uint8_t(from1), std::uint8_t(from2), 0, 0},
                        Steps{0, std::uint8_t(d1), std::uint8_t(d2), 0, 0}, 2, 1);
                 return;
@@ -225,8 +254,8 @@ void MoveGenerator::generateNonDouble(const Position& start, int die1, int die2)
         if (!mayStart(start.board, i)) continue;
         Position a = start;
         Position b = start;
-        const bool okA = step(a, i, die1);
-        const bool okB = step(b, i, die2);
+        const bool okA = advance(a, i, die1);
+        const bool okB = advance(b, i, die2);
         bool singleA = false;
         bool singleB = false;
         for (int j = i; j >= 1; --j) {
@@ -256,11 +285,11 @@ void MoveGenerator::generateDouble(const Position& start, int die) {
 
     for (int a = 0; a < count; ++a) {
         Position p1 = start;
-        if (!step(p1, pt(a), die)) continue;
+        if (!advance(p1, pt(a), die)) continue;
         bool oneDone = false;
         for (int b = a; b < count; ++b) {
             Position p2 = p1;
-            if (!mayStart(p1.board, pt(b)) || !step(p2, pt(b), die)) {
+            if (!mayStart(p1.board, pt(b)) || !advance(p2, pt(b), die)) {
                 if (keepAll || !oneDone) {
                     oneDone = true;
                     const int rest = count - b;
@@ -272,7 +301,7 @@ void MoveGenerator::generateDouble(const Position& start, int die) {
             bool twoDone = false;
             for (int c = b; c < count; ++c) {
                 Position p3 = p2;
-                if (!mayStart(p2.board, pt(c)) || !step(p3, pt(c), die)) {
+                if (!mayStart(p2.board, pt(c)) || !advance(p3, pt(c), die)) {
                     if (keepAll || !twoDone) {
                         twoDone = true;
                         record(p2, Steps{0, u8(pt(a)), u8(pt(b)), 0, 0}, Steps{0, d, d, d, 0}, 2,
@@ -283,7 +312,7 @@ void MoveGenerator::generateDouble(const Position& start, int die) {
                 bool threeDone = false;
                 for (int e = c; e < count; ++e) {
                     Position p4 = p3;
-                    if (mayStart(p3.board, pt(e)) && step(p4, pt(e), die)) {
+                    if (mayStart(p3.board, pt(e)) && advance(p4, pt(e), die)) {
                         record(p4, Steps{0, u8(pt(a)), u8(pt(b)), u8(pt(c)), u8(pt(e))}, Steps{0, d, d, d, d},
                                4, 1);
                     } else if (keepAll || !threeDone) {
@@ -300,58 +329,66 @@ void MoveGenerator::record(const Position& after, Steps from, Steps dice, std::u
                            std::uint32_t copies) {
     // A play of a lower rank than one already found is removed in the end anyway.
     if (rank < m_bestRank) return;
-    m_bestRank = rank;
+    if (rank > m_bestRank) {
+        m_bestRank = rank;
+        m_found = false;
+    }
+    if (m_duplicates == Duplicates::Drop && seenBefore(after.board, rank)) return;
+    if (m_mode == Mode::Best) {
+        const double value = valueOf(after);
+        if (!m_found || value > m_best) m_best = value;
+        m_found = true;
+        return;
+    }
     Candidate candidate;
     candidate.play.After = after.board;
     candidate.play.From = from;
     candidate.play.StepDie = dice;
+    candidate.sums = after.sums;
+    candidate.highest = after.highest;
     candidate.rank = rank;
-    if (m_duplicates == Duplicates::Drop) {
-        candidate.hash = hashOf(after.board) ^ rank;
-        if (findSame(candidate.hash, after.board, rank) >= 0) return;
-        insertSame(candidate.hash, static_cast<std::int32_t>(m_candidates.size()));
-    }
     const auto first = static_cast<std::int32_t>(m_candidates.size());
     for (std::uint32_t copy = 0; copy < copies; ++copy) {
         candidate.order = m_generated++;
         m_candidates.push_back(candidate);
-        candidate.sameAs = candidate.sameAs >= 0 ? candidate.sameAs : first;
+        candidate.sameAs = first;
     }
 }
 
-int MoveGenerator::findSame(std::uint64_t hash, const TBoard& board, std::uint8_t rank) const {
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        if (m_stamps[slot] != m_stamp) return -1;
-        const Candidate& other = m_candidates[static_cast<std::size_t>(m_slots[slot])];
-        if (other.hash == hash && other.rank == rank && other.play.After == board) return m_slots[slot];
-    }
-}
-
-void MoveGenerator::insertSame(std::uint64_t hash, std::int32_t index) {
-    if (2 * (m_inserted + 1) > m_slots.size()) growTable();
-    placeSlot(hash, index);
-}
-
-void MoveGenerator::placeSlot(std::uint64_t hash, std::int32_t index) {
-    const std::size_t mask = m_slots.size() - 1;
+// Whether the position was recorded before with the same rank; records it when not.
+bool MoveGenerator::seenBefore(const TBoard& board, std::uint8_t rank) {
+    const std::uint64_t hash = hashOf(board) ^ rank;
+    std::size_t mask = m_slots.size() - 1;
     std::size_t slot = hash & mask;
-    while (m_stamps[slot] == m_stamp)
-        slot = (slot + 1) & mask;
+    for (; m_stamps[slot] == m_stamp; slot = (slot + 1) & mask) {
+        const Seen& other = m_seen[static_cast<std::size_t>(m_slots[slot])];
+        if (other.hash == hash && other.rank == rank && other.board == board) return true;
+    }
+    if (2 * (m_seen.size() + 1) > m_slots.size()) {
+        growTable();
+        mask = m_slots.size() - 1;
+        for (slot = hash & mask; m_stamps[slot] == m_stamp; slot = (slot + 1) & mask) {}
+    }
     m_stamps[slot] = m_stamp;
-    m_slots[slot] = index;
-    ++m_inserted;
+    m_slots[slot] = static_cast<std::int32_t>(m_seen.size());
+    m_seen.push_back({hash, board, rank});
+    return false;
 }
 
-// Doubles the table and places again every position it held: the candidates that share no earlier one.
+// Doubles the table and places every position seen again.
 void MoveGenerator::growTable() {
     const std::size_t size = m_slots.size() * 2;
     m_slots.assign(size, -1);
     m_stamps.assign(size, 0);
     m_stamp = 1;
-    m_inserted = 0;
-    for (std::size_t i = 0; i < m_candidates.size(); ++i)
-        if (m_candidates[i].sameAs < 0) placeSlot(m_candidates[i].hash, static_cast<std::int32_t>(i));
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < m_seen.size(); ++i) {
+        std::size_t slot = m_seen[i].hash & mask;
+        while (m_stamps[slot] == m_stamp)
+            slot = (slot + 1) & mask;
+        m_stamps[slot] = m_stamp;
+        m_slots[slot] = static_cast<std::int32_t>(i);
+    }
 }
 
 } // namespace engine

@@ -14,6 +14,7 @@
 // arrays (no allocation once warm), for the lookahead, which wants only the best value of each roll.
 
 #include "engine/board.h"
+#include "engine/evaluate.h"
 #include "engine/objlist.h"
 
 #include <array>
@@ -92,43 +93,63 @@ public:
     bool bothDiceUsed() const { return m_bothDiceUsed; }
 
 private:
+    // A position on the way through a play, with what its evaluation needs kept up to date.
+    struct Position {
+        TBoard board;
+        int highest;   // highest index 1..25 holding a mover's checker, 0 when none
+        EvalSums sums; // kept only while scoring
+    };
+
     struct Candidate {
         Play play;
-        std::uint64_t hash = 0;
+        EvalSums sums;
+        int highest = 0;
         std::uint32_t order = 0;  // place in the generation order
         std::int32_t sameAs = -1; // an earlier copy of the same play, whose value it shares
         std::uint8_t rank = 0;    // plays of the highest rank are legal (steps, larger die)
     };
 
-    struct Position {
+    // A position already recorded, for the duplicate check.
+    struct Seen {
+        std::uint64_t hash;
         TBoard board;
-        int highest; // highest index 1..25 holding a mover's checker, 0 when none
+        std::uint8_t rank;
     };
 
-    void run(const TBoard& board, int die1, int die2, Duplicates duplicates, bool score);
+    enum class Mode : std::uint8_t { List, Best };
+
+    void run(const TBoard& board, int die1, int die2, Duplicates duplicates, bool score, Mode mode);
+    bool advance(Position& position, int from, int die) const;
     void generateNonDouble(const Position& start, int die1, int die2);
     void generateDouble(const Position& start, int die);
     void record(const Position& after, std::array<std::uint8_t, 5> from, std::array<std::uint8_t, 5> dice,
                 std::uint8_t rank, std::uint32_t copies);
-    int findSame(std::uint64_t hash, const TBoard& board, std::uint8_t rank) const;
-    void insertSame(std::uint64_t hash, std::int32_t index);
-    void placeSlot(std::uint64_t hash, std::int32_t index);
+    double valueOf(const Position& after) const;
+    bool seenBefore(const TBoard& board, std::uint8_t rank);
     void growTable();
 
     std::vector<Candidate> m_candidates;
     std::vector<Play> m_plays;
     std::vector<std::int32_t> m_order;
-    // Open-addressed set of candidate positions; a slot is live when its stamp is the current one, so
-    // no clearing is needed between calls.
+    // Open-addressed set of the positions seen (indexes into m_seen); a slot is live when its stamp is
+    // the current one, so no clearing is needed between calls.
+    std::vector<Seen> m_seen;
     std::vector<std::int32_t> m_slots;
     std::vector<std::uint32_t> m_stamps;
     std::uint32_t m_stamp = 0;
-    std::size_t m_inserted = 0;
     std::uint32_t m_generated = 0;
     std::uint8_t m_bestRank = 0;
     Duplicates m_duplicates = Duplicates::Drop;
+    Mode m_mode = Mode::List;
+    bool m_score = true;
     bool m_bothDiceUsed = false;
     bool m_double = false;
+    // Best mode: the best value of the highest rank so far.
+    bool m_found = false;
+    double m_best = 0;
+    // The opponent's rearmost checker before the play (only a hit changes it, to his bar); -1 when the
+    // board has mover's checkers on the opponent's bar and it must be looked up after every play.
+    int m_startOpponentRearmost = 25;
 };
 
 } // namespace engine

@@ -82,8 +82,14 @@ void MoveNotation(std::uint8_t Side, const TBoard& Board, std::uint8_t From1, st
                 t[b].clear();
                 ++count;
             }
-        if (count > 1 && !t[a].empty() && t[a] != unplayed)
-            t[a] = "(" + TrimBlanks(t[a]) + ")x" + std::to_string(count) + " ";
+        if (count > 1 && !t[a].empty() && t[a] != unplayed) {
+            std::string counted(1, '(');
+            counted += TrimBlanks(t[a]);
+            counted += ")x";
+            counted += std::to_string(count);
+            counted += ' ';
+            t[a] = std::move(counted);
+        }
     }
     Text = t[0] + t[1];
     if (StepDie1 == StepDie2) Text += t[2] + t[3];

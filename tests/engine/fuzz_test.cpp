@@ -8,6 +8,7 @@
 #include "engine/moverules.h"
 #include "engine/notation.h"
 #include "foundation/core/globals.h"
+#include "foundation/core/real48.h"
 #include "foundation/core/texttable.h"
 #include "oracle.h"
 #include "positions.h"
@@ -90,7 +91,10 @@ TEST_F(EngineFuzz, RandomBoardsThroughEveryRoutine) {
             ASSERT_EQ(static_cast<std::size_t>(count), list.size());
             for (const TMoveNode& play : list) {
                 ASSERT_TRUE(withinLimits(play.After));
-                ASSERT_TRUE(std::isfinite(play.Value));
+                // The generator's step-by-step sums give what a whole evaluation gives.
+                double playAux = 1.0;
+                ASSERT_EQ(play.Value, core::roundToReal48(Evaluate(play.After, playAux)))
+                    << testing::PrintToString(board) << " -> " << testing::PrintToString(play.After);
                 // The repeats of the Keep mode are the same plays again.
                 if (noDuplicateCheck) continue;
                 for (const bool halfBoard : {false, true})
@@ -104,7 +108,12 @@ TEST_F(EngineFuzz, RandomBoardsThroughEveryRoutine) {
             }
         }
         const std::optional<double> best = generator.bestValue(board, d1, d2);
-        ASSERT_TRUE(!best || std::isfinite(*best));
+        TMoveList scored;
+        GenerateMoves(board, static_cast<std::uint8_t>(d1), static_cast<std::uint8_t>(d2), scored, false);
+        ASSERT_EQ(best.has_value(), !scored.empty());
+        if (best) {
+            ASSERT_EQ(*best, scored.First()->Value);
+        }
 
         TBoard copy = board;
         const auto from = static_cast<std::uint8_t>(anyByte(rng) % 30);

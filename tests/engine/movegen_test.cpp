@@ -2,6 +2,7 @@
 
 #include "engine/evaluate.h"
 #include "foundation/core/globals.h"
+#include "foundation/core/real48.h"
 #include "oracle.h"
 #include "positions.h"
 #include "support/globalsfixture.h"
@@ -122,7 +123,7 @@ void expectMatchesOracle(const TBoard& board, int die1, int die2) {
         EXPECT_EQ(steps, expected.diceUsed);
         EXPECT_EQ(replay, play.After);
         double aux = 1.0;
-        EXPECT_NEAR(play.Value, Evaluate(play.After, aux), 1e-10);
+        EXPECT_EQ(play.Value, core::roundToReal48(Evaluate(play.After, aux)));
     }
 }
 
