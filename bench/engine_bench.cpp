@@ -4,75 +4,20 @@
 #include "engine/evaluate.h"
 #include "engine/movegen.h"
 #include "foundation/core/globals.h"
+#include "positions.h"
 
 #include <benchmark/benchmark.h>
 
-#include <initializer_list>
-#include <utility>
 #include <vector>
 
 namespace {
 
-TBoard boardOf(std::initializer_list<std::pair<int, int>> counts) {
-    TBoard board{};
-    for (const auto& [index, count] : counts)
-        board[static_cast<std::size_t>(index)] = static_cast<std::int8_t>(count);
-    return board;
-}
-
-const TBoard Opening = boardOf({{1, -2}, {6, 5}, {8, 3}, {12, -5}, {13, 5}, {17, -3}, {19, -5}, {24, 2}});
-const TBoard MiddleGame = boardOf({{24, 1},
-                                   {20, 1},
-                                   {13, 4},
-                                   {10, 1},
-                                   {8, 2},
-                                   {6, 4},
-                                   {5, 2},
-                                   {1, -2},
-                                   {3, -1},
-                                   {12, -4},
-                                   {15, -1},
-                                   {17, -3},
-                                   {19, -3},
-                                   {22, -1}});
-const TBoard BackGame = boardOf({{24, 2},
-                                 {22, 2},
-                                 {20, 1},
-                                 {6, 3},
-                                 {5, 3},
-                                 {4, 2},
-                                 {3, 2},
-                                 {2, -2},
-                                 {7, -3},
-                                 {8, -2},
-                                 {9, -3},
-                                 {10, -2},
-                                 {11, -2},
-                                 {19, -1}});
-const TBoard BarAgainstFivePoints =
-    boardOf({{25, 1}, {13, 5}, {8, 4}, {6, 5}, {19, -3}, {20, -2}, {21, -2}, {22, -2}, {23, -2}, {12, -4}});
-const TBoard BearOff = boardOf({{6, 3},
-                                {5, 3},
-                                {4, 2},
-                                {3, 3},
-                                {2, 2},
-                                {1, 2},
-                                {19, -3},
-                                {20, -4},
-                                {21, -2},
-                                {22, -2},
-                                {23, -2},
-                                {24, -2}});
-
 const TBoard& positionOf(std::int64_t index) {
-    static const TBoard* const positions[] = {&Opening, &MiddleGame, &BackGame, &BarAgainstFivePoints,
-                                              &BearOff};
-    return *positions[index];
+    return enginetest::namedPositions()[static_cast<std::size_t>(index)].board;
 }
 
 void setLabel(benchmark::State& state) {
-    static const char* const names[] = {"opening", "middle game", "back game", "bar vs 5 points", "bear-off"};
-    state.SetLabel(names[state.range(0)]);
+    state.SetLabel(enginetest::namedPositions()[static_cast<std::size_t>(state.range(0))].name);
 }
 
 void gameState() {
@@ -96,7 +41,7 @@ void BM_GenerateMovesAllRolls(benchmark::State& state) {
     state.counters["plays/iteration"] = static_cast<double>(plays) / static_cast<double>(state.iterations());
     setLabel(state);
 }
-BENCHMARK(BM_GenerateMovesAllRolls)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerateMovesAllRolls)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 // The lookahead's question: the best value of each roll, from reused arrays.
 void BM_BestValueAllRolls(benchmark::State& state) {
@@ -112,14 +57,14 @@ void BM_BestValueAllRolls(benchmark::State& state) {
     }
     setLabel(state);
 }
-BENCHMARK(BM_BestValueAllRolls)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BestValueAllRolls)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 // Evaluate over the positions that the plays of all rolls reach, one board per call.
 void BM_Evaluate(benchmark::State& state) {
     gameState();
     std::vector<TBoard> boards;
     engine::MoveGenerator generator;
-    for (std::int64_t p = 0; p < 5; ++p)
+    for (std::int64_t p = 0; p < 6; ++p)
         for (int d1 = 1; d1 <= 6; ++d1)
             for (int d2 = d1; d2 <= 6; ++d2)
                 for (const engine::Play& play :

@@ -139,28 +139,22 @@ MoveGenerator::MoveGenerator() {
 std::span<const Play> MoveGenerator::generate(const TBoard& board, int die1, int die2, Duplicates duplicates,
                                               bool score) {
     run(board, die1, die2, duplicates, score, Mode::List);
+    // The candidates stand in generation order; those of the highest rank are the legal plays.
     m_order.clear();
-    for (std::size_t i = 0; i < m_candidates.size(); ++i)
-        if (m_candidates[i].rank == m_bestRank) m_order.push_back(static_cast<std::int32_t>(i));
-    if (score) {
-        for (const std::int32_t index : m_order) {
-            Candidate& candidate = m_candidates[static_cast<std::size_t>(index)];
-            candidate.play.Value = candidate.sameAs >= 0
-                                       ? m_candidates[static_cast<std::size_t>(candidate.sameAs)].play.Value
-                                       : valueOf({candidate.play.After, candidate.highest, candidate.sums});
-        }
-        // Best first; on equal values the later play goes first, as insertion in front of the first
-        // play that is not better would put it.
-        std::sort(m_order.begin(), m_order.end(), [this](std::int32_t a, std::int32_t b) {
-            const Candidate& x = m_candidates[static_cast<std::size_t>(a)];
-            const Candidate& y = m_candidates[static_cast<std::size_t>(b)];
-            if (x.play.Value != y.play.Value) return x.play.Value > y.play.Value;
-            return x.order > y.order;
-        });
+    for (std::size_t i = 0; i < m_candidates.size(); ++i) {
+        Candidate& candidate = m_candidates[i];
+        if (candidate.rank != m_bestRank) continue;
+        m_order.push_back({candidate.play.Value, static_cast<std::int32_t>(i)});
     }
+    // Best first; on equal values the later play goes first, as insertion in front of the first play
+    // that is not better would put it.
+    if (score)
+        std::sort(m_order.begin(), m_order.end(), [](const Ranked& a, const Ranked& b) {
+            return a.value != b.value ? a.value > b.value : a.index > b.index;
+        });
     m_plays.clear();
-    for (const std::int32_t index : m_order)
-        m_plays.push_back(m_candidates[static_cast<std::size_t>(index)].play);
+    for (const Ranked& ranked : m_order)
+        m_plays.push_back(m_candidates[static_cast<std::size_t>(ranked.index)].play);
     return m_plays;
 }
 
@@ -174,7 +168,6 @@ void MoveGenerator::run(const TBoard& board, int die1, int die2, Duplicates dupl
                         Mode mode) {
     m_candidates.clear();
     m_seen.clear();
-    m_generated = 0;
     m_bestRank = 0;
     m_duplicates = duplicates;
     m_mode = mode;
@@ -334,8 +327,10 @@ void MoveGenerator::record(const Position& after, Steps from, Steps dice, std::u
         m_found = false;
     }
     if (m_duplicates == Duplicates::Drop && seenBefore(after.board, rank)) return;
+    // Scored at once, while the position's sums are at hand: only the few plays met before the first
+    // play of a higher rank are scored in vain.
+    const double value = m_score ? valueOf(after) : 0.0;
     if (m_mode == Mode::Best) {
-        const double value = valueOf(after);
         if (!m_found || value > m_best) m_best = value;
         m_found = true;
         return;
@@ -344,15 +339,10 @@ void MoveGenerator::record(const Position& after, Steps from, Steps dice, std::u
     candidate.play.After = after.board;
     candidate.play.From = from;
     candidate.play.StepDie = dice;
-    candidate.sums = after.sums;
-    candidate.highest = after.highest;
+    candidate.play.Value = value;
     candidate.rank = rank;
-    const auto first = static_cast<std::int32_t>(m_candidates.size());
-    for (std::uint32_t copy = 0; copy < copies; ++copy) {
-        candidate.order = m_generated++;
+    for (std::uint32_t copy = 0; copy < copies; ++copy)
         m_candidates.push_back(candidate);
-        candidate.sameAs = first;
-    }
 }
 
 // Whether the position was recorded before with the same rank; records it when not.

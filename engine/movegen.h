@@ -102,11 +102,7 @@ private:
 
     struct Candidate {
         Play play;
-        EvalSums sums;
-        int highest = 0;
-        std::uint32_t order = 0;  // place in the generation order
-        std::int32_t sameAs = -1; // an earlier copy of the same play, whose value it shares
-        std::uint8_t rank = 0;    // plays of the highest rank are legal (steps, larger die)
+        std::uint8_t rank = 0; // plays of the highest rank are legal (steps, larger die)
     };
 
     // A position already recorded, for the duplicate check.
@@ -130,14 +126,17 @@ private:
 
     std::vector<Candidate> m_candidates;
     std::vector<Play> m_plays;
-    std::vector<std::int32_t> m_order;
+    struct Ranked {
+        double value;
+        std::int32_t index; // into m_candidates, which is the generation order
+    };
+    std::vector<Ranked> m_order;
     // Open-addressed set of the positions seen (indexes into m_seen); a slot is live when its stamp is
     // the current one, so no clearing is needed between calls.
     std::vector<Seen> m_seen;
     std::vector<std::int32_t> m_slots;
     std::vector<std::uint32_t> m_stamps;
     std::uint32_t m_stamp = 0;
-    std::uint32_t m_generated = 0;
     std::uint8_t m_bestRank = 0;
     Duplicates m_duplicates = Duplicates::Drop;
     Mode m_mode = Mode::List;

@@ -18,63 +18,6 @@ using enginetest::boardOf;
 
 namespace {
 
-struct NamedPosition {
-    const char* name;
-    TBoard board;
-};
-
-const std::vector<NamedPosition>& tablePositions() {
-    static const std::vector<NamedPosition> positions = {
-        {"opening", enginetest::startBoard()},
-        {"middle game with blots", boardOf({{24, 1},
-                                            {20, 1},
-                                            {13, 4},
-                                            {10, 1},
-                                            {8, 2},
-                                            {6, 4},
-                                            {5, 2},
-                                            {1, -2},
-                                            {3, -1},
-                                            {12, -4},
-                                            {15, -1},
-                                            {17, -3},
-                                            {19, -3},
-                                            {22, -1}})},
-        {"back game", boardOf({{24, 2},
-                               {22, 2},
-                               {20, 1},
-                               {6, 3},
-                               {5, 3},
-                               {4, 2},
-                               {3, 2},
-                               {2, -2},
-                               {7, -3},
-                               {8, -2},
-                               {9, -3},
-                               {10, -2},
-                               {11, -2},
-                               {19, -1}})},
-        {"two on the bar against a five-point board",
-         boardOf(
-             {{25, 2}, {13, 5}, {8, 3}, {6, 5}, {19, -3}, {20, -2}, {21, -2}, {22, -2}, {23, -2}, {12, -4}})},
-        {"bear-off race", boardOf({{6, 3},
-                                   {5, 3},
-                                   {4, 2},
-                                   {3, 3},
-                                   {2, 2},
-                                   {1, 2},
-                                   {19, -3},
-                                   {20, -4},
-                                   {21, -2},
-                                   {22, -2},
-                                   {23, -2},
-                                   {24, -2}})},
-        {"bear-off against a checker on the bar",
-         boardOf({{6, 2}, {5, 3}, {4, 1}, {2, 4}, {1, 1}, {0, -1}, {3, -1}, {19, -5}, {20, -4}, {21, -4}})},
-    };
-    return positions;
-}
-
 // A board obeying the rules of a position: at most 15 checkers a side, none of the mover's on index 0
 // and none of the opponent's on index 25, and no point shared.
 TBoard randomConsistentBoard(std::mt19937& rng) {
@@ -138,7 +81,7 @@ protected:
 } // namespace
 
 TEST_F(GenerateMovesTest, EveryRollOfTheTablePositionsMatchesTheOracle) {
-    for (const NamedPosition& position : tablePositions()) {
+    for (const enginetest::NamedPosition& position : enginetest::namedPositions()) {
         SCOPED_TRACE(position.name);
         for (int die1 = 1; die1 <= 6; ++die1)
             for (int die2 = 1; die2 <= 6; ++die2)
@@ -303,7 +246,7 @@ TEST_F(GenerateMovesTest, ADieOutsideOneToSixGivesNoPlay) {
 
 TEST_F(GenerateMovesTest, TheFastPathGivesTheBestValueOfTheList) {
     engine::MoveGenerator generator;
-    for (const NamedPosition& position : tablePositions())
+    for (const enginetest::NamedPosition& position : enginetest::namedPositions())
         for (int die1 = 1; die1 <= 6; ++die1)
             for (int die2 = 1; die2 <= 6; ++die2) {
                 TMoveList list;
@@ -349,4 +292,24 @@ TEST(MoveChecker, SingleStepsTable) {
     }
     EXPECT_TRUE(CanPlayDie(home, 5));
     EXPECT_FALSE(CanPlayDie(boardOf({{25, 1}, {20, -2}}), 5));
+}
+
+// 2-1 from the 6- and 5-points in a race: 6/3 and 5/2 both leave 8 pips on two points and tie, 6/4 5/4
+// leaves one point and is worse. The loops meet 6/4 5/4 first, then 6/5/3, then 5/4/2; of the tied
+// plays the one met later stands first.
+TEST_F(GenerateMovesTest, TiedPlaysListTheLaterGeneratedFirst) {
+    const TBoard board = boardOf({{6, 1}, {5, 1}, {24, -1}});
+    for (const auto& [die1, die2] : {std::pair{2, 1}, std::pair{1, 2}}) {
+        TMoveList list;
+        ASSERT_EQ(GenerateMoves(board, static_cast<std::uint8_t>(die1), static_cast<std::uint8_t>(die2), list,
+                                false),
+                  3);
+        const TMoveNode* first = list.First();
+        const TMoveNode* second = TMoveList::NextOf(first);
+        EXPECT_EQ(first->After, boardOf({{6, 1}, {2, 1}, {24, -1}}));
+        EXPECT_EQ(second->After, boardOf({{5, 1}, {3, 1}, {24, -1}}));
+        EXPECT_EQ(first->Value, second->Value);
+        EXPECT_EQ(list.Last()->After, boardOf({{4, 2}, {24, -1}}));
+        EXPECT_LT(list.Last()->Value, second->Value);
+    }
 }
