@@ -42,8 +42,8 @@ extern bool LinearShape;
 
 // The static value of Board for the mover, about -1..+1 for single games and up to +-3 when gammons
 // and backgammons are likely. Aux receives the gammon-chance coefficient of the mover's wins
-// (2 - Aux is the opponent's); a finished game leaves it unchanged. Reads CubeValue, JacobyRule and the
-// match state of the state block.
+// (2 - Aux is the opponent's); a finished game leaves it unchanged. Reads the feature weights,
+// LinearShape, and CubeValue, JacobyRule and the match state of the state block.
 double Evaluate(const TBoard& Board, double& Aux);
 
 // The weight, 1.0 .. 3.0, of the wins of one side: Side 2 the mover's wins, Side 1 the opponent's

@@ -111,16 +111,18 @@ int GenerateMoves(const TBoard& Board, std::uint8_t Die1, std::uint8_t Die2, TMo
     thread_local engine::MoveGenerator generator;
     const std::span<const engine::Play> plays = generator.generate(
         Board, Die1, Die2, NoDuplicateCheck ? engine::Duplicates::Keep : engine::Duplicates::Drop);
-    List.Clear();
     List.Start = Board;
     List.BothDiceUsed = generator.bothDiceUsed();
+    // A reused list that is not longer than needed has its nodes filled again before new ones are made.
+    if (List.size() > plays.size()) List.Clear();
+    TMoveNode* node = List.First();
     for (const engine::Play& play : plays) {
-        auto node = std::make_unique<TMoveNode>();
+        if (!node) node = List.Append(std::make_unique<TMoveNode>());
         node->From = play.From;
         node->StepDie = play.StepDie;
         node->After = play.After;
         node->Value = play.Value;
-        List.Append(std::move(node));
+        node = TMoveList::NextOf(node);
     }
     return static_cast<int>(plays.size());
 }

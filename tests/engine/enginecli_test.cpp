@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,13 +17,16 @@ namespace {
 
 // Runs enginecli with `input` on its standard input; the output, or nothing when it cannot be run.
 std::string runEngineCli(const std::string& command, const std::string& input, int& status) {
-    const char* buildDir = std::getenv("BREVALUNE_BUILD_DIR");
-    if (!buildDir) return {};
+    // CTest names the build tree; run by hand, the test finds it from its own place in it.
+    std::string buildDir;
+    if (const char* dir = std::getenv("BREVALUNE_BUILD_DIR"))
+        buildDir = dir;
+    else
+        buildDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path();
     const std::string dir = testsupport::makeTempDir("enginecli");
     const std::string inputPath = dir + "input.txt";
     std::ofstream(inputPath) << input;
-    const std::string line =
-        std::string(buildDir) + "/tools/enginecli/enginecli " + command + " < " + inputPath;
+    const std::string line = buildDir + "/tools/enginecli/enginecli " + command + " < " + inputPath;
     std::string output;
     if (FILE* pipe = ::popen(line.c_str(), "r")) {
         char buffer[4096];

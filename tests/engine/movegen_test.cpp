@@ -313,3 +313,21 @@ TEST_F(GenerateMovesTest, TiedPlaysListTheLaterGeneratedFirst) {
         EXPECT_LT(list.Last()->Value, second->Value);
     }
 }
+
+TEST_F(GenerateMovesTest, AReusedListHoldsWhatAFreshOneWould) {
+    const TBoard board = enginetest::namedPositions()[1].board;
+    TMoveList reused;
+    for (const auto& [die1, die2] :
+         {std::pair{6, 5}, std::pair{1, 1}, std::pair{2, 1}, std::pair{6, 6}, std::pair{4, 3}}) {
+        TMoveList fresh;
+        const auto d1 = static_cast<std::uint8_t>(die1), d2 = static_cast<std::uint8_t>(die2);
+        ASSERT_EQ(GenerateMoves(board, d1, d2, reused, false), GenerateMoves(board, d1, d2, fresh, false));
+        ASSERT_EQ(reused.size(), fresh.size());
+        for (auto a = reused.begin(), b = fresh.begin(); b != fresh.end(); ++a, ++b) {
+            EXPECT_EQ(a->After, b->After);
+            EXPECT_EQ(a->From, b->From);
+            EXPECT_EQ(a->StepDie, b->StepDie);
+            EXPECT_EQ(a->Value, b->Value);
+        }
+    }
+}
