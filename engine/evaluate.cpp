@@ -80,37 +80,30 @@ constexpr std::uint32_t pipsOf(int point, int count) {
 //   words[2]  the race counts: the mover's in the low 32 bits, the opponent's in the high ones
 //   words[3]  bit p: the mover holds his point p; bit 32 + p: the opponent holds his point p
 // The words are summed over the board into engine::EvalSums.
-struct alignas(32) IndexTerms {
-    std::array<std::uint64_t, 4> words{};
-};
-static_assert(sizeof(engine::EvalSums) == sizeof(IndexTerms::words));
-
 constexpr std::uint64_t heldBit(int point, int count) {
     return point >= 1 && point <= 24 && count >= 2 ? std::uint64_t{1} << point : 0;
 }
 
-using TermsTable = std::array<std::array<IndexTerms, 32>, 26>;
-constexpr TermsTable Terms = [] {
-    TermsTable table{};
+constexpr engine::EvalTermsTable makeTerms() {
+    engine::EvalTermsTable table{};
     for (int i = 0; i <= 25; ++i)
         for (int column = 0; column < 32; ++column) {
             const int n = column == 31 ? 0 : column - 15;
-            IndexTerms& t = table[static_cast<std::size_t>(i)][static_cast<std::size_t>(column)];
+            engine::EvalTerms& t = table[static_cast<std::size_t>(i)][static_cast<std::size_t>(column)];
             t.words[0] = sumsOf(i, n);
             t.words[1] = sumsOf(25 - i, -n);
             t.words[2] = pipsOf(i, n) | std::uint64_t{pipsOf(25 - i, -n)} << 32;
             t.words[3] = heldBit(i, n) | heldBit(25 - i, -n) << 32;
         }
     return table;
-}();
+}
+
 // Three of the mover's checkers on the 8-point: 24000 pips, 3 x 8 outfield penalty, 300 for being
 // outside, 3000 for being left; positional 5 + 2; gammon pips 3 x 3; plain pips 24.
-constexpr IndexTerms ThreeOnEight = Terms[8][18];
-static_assert(ThreeOnEight.words[2] == 24000 + 24 + 300 + 3000 && ThreeOnEight.words[3] == 1u << 8);
-static_assert(field(ThreeOnEight.words[0], 0, 12) == 7 + PositionalBias &&
-              field(ThreeOnEight.words[0], GammonShift, 10) == 9 &&
-              field(ThreeOnEight.words[0], PlainShift, 9) == 24 &&
-              field(ThreeOnEight.words[0], CheckerShift, 6) == 3 && ThreeOnEight.words[1] == PositionalBias);
+static_assert(pipsOf(8, 3) == 24000 + 24 + 300 + 3000 && heldBit(8, 3) == 1u << 8);
+static_assert(field(sumsOf(8, 3), 0, 12) == 7 + PositionalBias && field(sumsOf(8, 3), GammonShift, 10) == 9 &&
+              field(sumsOf(8, 3), PlainShift, 9) == 24 && field(sumsOf(8, 3), CheckerShift, 6) == 3 &&
+              sumsOf(17, -3) == PositionalBias);
 
 // The packed sums of one side.
 struct Side {
@@ -240,6 +233,8 @@ double gammonFactorOf(std::uint16_t cube, std::uint8_t side, double x, GammonSum
 
 namespace engine {
 
+constinit const EvalTermsTable evalTerms = makeTerms();
+
 long long roundHalfEven(double value) {
     long long whole = static_cast<long long>(value); // toward zero
     const double fraction = value - static_cast<double>(whole);
@@ -263,21 +258,13 @@ EvalSums evalSums(const TBoard& board) {
     // and every word is a plain sum.
     EvalSums sums;
     for (std::size_t i = 0; i <= 25; ++i) {
-        const IndexTerms& t = Terms[i][static_cast<std::size_t>((board[i] + 15) & 31)];
+        const EvalTerms& t = evalTerms[i][static_cast<std::size_t>((board[i] + 15) & 31)];
         sums.words[0] += t.words[0];
         sums.words[1] += t.words[1];
         sums.words[2] += t.words[2];
         sums.words[3] += t.words[3];
     }
     return sums;
-}
-
-void adjustSums(EvalSums& sums, std::size_t index, int before, int after) {
-    const IndexTerms& was = Terms[index][static_cast<std::size_t>((before + 15) & 31)];
-    const IndexTerms& now = Terms[index][static_cast<std::size_t>((after + 15) & 31)];
-    // Modular arithmetic: the total is exact once every index is accounted for.
-    for (std::size_t w = 0; w < 4; ++w)
-        sums.words[w] += now.words[w] - was.words[w];
 }
 
 Rearmost rearmostCheckers(const TBoard& board) {

@@ -68,8 +68,23 @@ struct EvalSums {
     std::array<std::uint64_t, 4> words{};
 };
 EvalSums evalSums(const TBoard& board);
-// The sums after the count on `index` went from `before` to `after`.
-void adjustSums(EvalSums& sums, std::size_t index, int before, int after);
+
+// What a count adds to the sums, by board index and (count + 15) & 31 (which keeps any count inside the
+// table); inline here so that the generator's step-by-step updates cost a few additions.
+struct alignas(32) EvalTerms {
+    std::array<std::uint64_t, 4> words{};
+};
+using EvalTermsTable = std::array<std::array<EvalTerms, 32>, 26>;
+extern const EvalTermsTable evalTerms;
+
+// The sums after the count on `index` (0..25) went from `before` to `after`. Modular arithmetic: the
+// total is exact once every index is accounted for.
+inline void adjustSums(EvalSums& sums, std::size_t index, int before, int after) {
+    const EvalTerms& was = evalTerms[index][static_cast<std::size_t>((before + 15) & 31)];
+    const EvalTerms& now = evalTerms[index][static_cast<std::size_t>((after + 15) & 31)];
+    for (std::size_t w = 0; w < 4; ++w)
+        sums.words[w] += now.words[w] - was.words[w];
+}
 
 // The mover's rearmost checker (the highest index 1..25 holding one, 0 when none) and the opponent's
 // (the lowest index 0..24, 25 when none): the sides are in contact while mover >= opponent.
