@@ -144,7 +144,7 @@ std::span<const Play> MoveGenerator::generate(const TBoard& board, int die1, int
     // The candidates stand in generation order; those of the highest rank are the legal plays.
     m_order.clear();
     for (std::size_t i = 0; i < m_candidates.size(); ++i) {
-        Candidate& candidate = m_candidates[i];
+        const Candidate& candidate = m_candidates[i];
         if (candidate.rank != m_bestRank) continue;
         m_order.push_back({candidate.play.Value, static_cast<std::int32_t>(i)});
     }
