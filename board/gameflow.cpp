@@ -155,7 +155,7 @@ void passLostTurn() {
     SetGameState(StateTurnStart);
     SideToPlay = otherSide(SideToPlay);
     host().redrawSideMarker();
-    GameRecord.AddPosition(static_cast<std::uint8_t>(CubeValue), CubeOwner, SideToPlay, Checkers);
+    GameRecord.AddPosition(CubeValue, CubeOwner, SideToPlay, Checkers);
 }
 
 void startReadyGame() {
@@ -329,7 +329,7 @@ void NewGame() {
     ResignState = 0;
     window.redrawSideMarker();
 
-    GameRecord.AddPosition(static_cast<std::uint8_t>(CubeValue), CubeOwner, SideToPlay, Checkers);
+    GameRecord.AddPosition(CubeValue, CubeOwner, SideToPlay, Checkers);
     window.repaintBoard();
 
     if (MatchMode) {

@@ -69,7 +69,7 @@ CheckerTable StartCheckerTable() {
     table[0] = {0, 0, 0, 3, 0};
     auto place = [&table](const std::array<Group, 4>& groups, std::uint8_t side, int record) {
         for (const Group& group : groups)
-            for (std::uint8_t height = 0; height < group.count; ++height)
+            for (std::uint8_t height = 0; height < group.count && record <= LastCheckerOf(side); ++height)
                 table[static_cast<std::size_t>(record++)] = {group.slot, group.zone, height, side, 0};
     };
     place(side1, 1, 1);

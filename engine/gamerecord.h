@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class TRecordNode : public TElementObj {
 public:
@@ -26,8 +27,12 @@ public:
     std::array<std::uint8_t, 5> From{};    // [1..4]: start point of each step, side 1's numbering, 0 = none
     std::array<std::uint8_t, 5> StepDie{}; // [1..4]: die of each step, 0 = none
 
-    void Init(std::uint8_t Cube, std::uint8_t CubeOwner, std::uint8_t Player, const CheckerTable& Checkers);
+    // The cube is 16-bit so that a value past 128 (an unlimited match) is kept, not cut to a byte.
+    void Init(std::uint16_t Cube, std::uint8_t CubeOwner, std::uint8_t Player, const CheckerTable& Checkers);
     void ClearMove();
+    // The record line of the turn: the dice, a colon and the play ("6:5 24/13 "), or text 32 before
+    // the roll.
+    void MoveText(std::string& S) const;
 };
 
 class TGameRecord : public ObjList<TRecordNode> {
@@ -39,7 +44,7 @@ public:
     void Init();
     // Starts a new turn: drops every node after `Current`, appends a node built from the arguments and
     // makes it current.
-    void AddPosition(std::uint8_t Cube, std::uint8_t CubeOwner, std::uint8_t Player,
+    void AddPosition(std::uint16_t Cube, std::uint8_t CubeOwner, std::uint8_t Player,
                      const CheckerTable& Checkers);
     void CutAfterCurrent();
     // Empties the record and its cursor.

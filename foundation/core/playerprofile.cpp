@@ -9,9 +9,7 @@ namespace {
 
 // The nearest 6-byte real: the built-in profile holds what a profile record can hold, so it equals the
 // same profile read from the file.
-double stored(double value) {
-    return core::fromReal48(core::toReal48(value));
-}
+double stored(double value) { return core::roundToReal48(value); }
 
 PlayerProfile makeBuiltInDefault() {
     PlayerProfile p;
@@ -74,7 +72,8 @@ std::string encodeProfileRecord(const PlayerProfile& profile, int start) {
     ByteWriter out;
     out.shortString(ProfileNameMax, scramble(cutTo(p.Name, ProfileNameMax), TextKey, start, false, 255));
     for (const double* value : reals(p))
-        for (const std::uint8_t b : toReal48(*value))
+        // Profile reals are small tunables, always inside the format's range.
+        for (const std::uint8_t b : toReal48(*value).value_or(Real48{}))
             out.u8(b);
     out.u8(p.GaugeFlag);
     for (const std::uint8_t b : p.Spare76)

@@ -1,85 +1,83 @@
 #include "foundation/core/real48.h"
 
-#include "foundation/core/random.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
-namespace {
+using core::Real48;
 
-core::Real48 bytesOf(std::initializer_list<int> values) {
-    core::Real48 bytes{};
-    std::size_t i = 0;
-    for (const int v : values)
-        bytes[i++] = static_cast<std::uint8_t>(v);
-    return bytes;
-}
-
-} // namespace
-
-// Values worked out by hand from the layout: 1.0 = 2^0 (e = 129, m = 0); 0.5 = e 128; -2.5 = -1.25 x 2^1
-// (e = 130, m = 0.25 x 2^39 = 0x20_0000_0000, sign set); the profile reals as the profile tables give them.
-TEST(Real48, KnownValuesBothWays) {
+// Worked out from the layout: exponent byte (bias 129), then the 39-bit fraction low byte first with
+// the sign in the top bit of the last byte.
+TEST(Real48, HandWorkedBytes) {
     struct Case {
         double value;
-        core::Real48 bytes;
-    } cases[] = {
-        {1.0, bytesOf({0x81, 0, 0, 0, 0, 0})},
-        {0.5, bytesOf({0x80, 0, 0, 0, 0, 0})},
-        {-2.5, bytesOf({0x82, 0, 0, 0, 0, 0xA0})},
-        {3.0, bytesOf({0x82, 0, 0, 0, 0, 0x40})},
-        {0.35, bytesOf({0x7F, 0x33, 0x33, 0x33, 0x33, 0x33})},
-        {0.19, bytesOf({0x7E, 0xF6, 0x28, 0x5C, 0x8F, 0x42})},
-        {0.29, bytesOf({0x7F, 0xAE, 0x47, 0xE1, 0x7A, 0x14})},
-        {0.78, bytesOf({0x80, 0xE1, 0x7A, 0x14, 0xAE, 0x47})},
-        {0.52, bytesOf({0x80, 0xEC, 0x51, 0xB8, 0x1E, 0x05})},
-        {0.58, bytesOf({0x80, 0xAE, 0x47, 0xE1, 0x7A, 0x14})},
+        Real48 bytes;
+    };
+    const std::vector<Case> cases = {
+        {1.0, {0x81, 0, 0, 0, 0, 0}},
+        {-1.0, {0x81, 0, 0, 0, 0, 0x80}},
+        {0.5, {0x80, 0, 0, 0, 0, 0}},
+        {-0.5, {0x80, 0, 0, 0, 0, 0x80}},
+        {3.0, {0x82, 0, 0, 0, 0, 0x40}},   // 1.5 x 2
+        {10.0, {0x84, 0, 0, 0, 0, 0x20}},  // 1.25 x 8
+        {100.0, {0x87, 0, 0, 0, 0, 0x48}}, // 1.5625 x 64
+        // 0.1 = 1.6 x 2^-4; 0.6 x 2^39 = 329853488332.8 rounds up to 0x4CCCCCCCCD.
+        {0.1, {0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C}},
+        // 0.45 = 1.8 x 2^-2; 0.8 x 2^39 = 439804651110.4 rounds down to 0x6666666666.
+        {0.45, {0x7F, 0x66, 0x66, 0x66, 0x66, 0x66}},
+        {0.0, {0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(core::toReal48(c.value), c.bytes);
-        EXPECT_NEAR(core::fromReal48(c.bytes), c.value, std::abs(c.value) * 1e-11);
+        const std::optional<Real48> bytes = core::toReal48(c.value);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(*bytes, c.bytes);
+        EXPECT_EQ(core::fromReal48(c.bytes), core::roundToReal48(c.value));
     }
+    // (2^39 + fraction) x 2^-39 x 2^-4, exactly.
+    EXPECT_EQ(core::fromReal48({0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C}),
+              std::ldexp(0x8000000000 + 0x4CCCCCCCCD, -43));
 }
 
-TEST(Real48, ZeroIsAnExponentOfZeroWhateverTheMantissa) {
-    EXPECT_EQ(core::toReal48(0.0), core::Real48{});
-    EXPECT_EQ(core::toReal48(-0.0), core::Real48{});
-    EXPECT_EQ(core::fromReal48(bytesOf({0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})), 0.0);
-    EXPECT_EQ(core::toReal48(std::numeric_limits<double>::quiet_NaN()), core::Real48{});
+TEST(Real48, TheEndsOfTheRange) {
+    EXPECT_EQ(core::fromReal48({1, 0, 0, 0, 0, 0}), std::ldexp(1.0, -128));
+    EXPECT_EQ(core::fromReal48({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
+              std::ldexp(2.0 - std::ldexp(1.0, -39), 126));
+    // An exponent of 0 is zero whatever the fraction says.
+    EXPECT_EQ(core::fromReal48({0, 0x12, 0x34, 0, 0, 0x80}), 0.0);
+    EXPECT_EQ(*core::toReal48(std::ldexp(1.0, -129)), (Real48{0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(core::toReal48(std::ldexp(1.0, 127)));
+    // Just below 2^127 rounds up to it, which the format cannot hold.
+    EXPECT_FALSE(core::toReal48(std::ldexp(2.0 - std::ldexp(1.0, -45), 126)));
+    EXPECT_FALSE(core::toReal48(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(core::toReal48(-std::numeric_limits<double>::infinity()));
 }
 
-TEST(Real48, EveryStoredValueReadsExactlyAndWritesBackToItsBytes) {
-    RandomGenerator random(2024);
-    for (int i = 0; i < 20000; ++i) {
-        core::Real48 bytes{};
-        bytes[0] = static_cast<std::uint8_t>(1 + random.below(255));
-        for (std::size_t b = 1; b < 6; ++b)
-            bytes[b] = static_cast<std::uint8_t>(random.below(256));
-        ASSERT_EQ(core::toReal48(core::fromReal48(bytes)), bytes) << i;
+TEST(Real48, RoundsToNearestWithTiesToEven) {
+    const double one = 1.0;
+    const double ulp = std::ldexp(1.0, -39);
+    EXPECT_EQ(core::roundToReal48(one + ulp / 2), one);                  // tie, even fraction kept
+    EXPECT_EQ(core::roundToReal48(one + 3 * ulp / 2), one + 2 * ulp);    // tie, rounds to the even one
+    EXPECT_EQ(core::roundToReal48(one + ulp / 2 + ulp / 64), one + ulp); // past the tie
+    EXPECT_EQ(core::roundToReal48(2.0 - ulp / 4), 2.0);                  // carries into the exponent
+    EXPECT_EQ(*core::toReal48(2.0 - ulp / 4), (Real48{0x82, 0, 0, 0, 0, 0}));
+}
+
+TEST(Real48, EveryStoredValueSurvivesTheRoundTrip) {
+    std::mt19937_64 rng(48);
+    for (int trial = 0; trial < 20000; ++trial) {
+        Real48 bytes;
+        const std::uint64_t random = rng();
+        for (std::size_t i = 0; i < 6; ++i)
+            bytes[i] = static_cast<std::uint8_t>(random >> (8 * i));
+        if (bytes[0] == 0) bytes = {0, 0, 0, 0, 0, 0}; // zero has one spelling when written
+        const double value = core::fromReal48(bytes);
+        const std::optional<Real48> back = core::toReal48(value);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, bytes);
+        EXPECT_EQ(core::roundToReal48(value), value);
     }
-    const core::Real48 tiny = bytesOf({0x16, 0x26, 0x07, 0x92, 0xB8, 0x00});
-    EXPECT_NEAR(core::fromReal48(tiny), 6.2e-33, 0.1e-33);
-    EXPECT_EQ(core::toReal48(core::fromReal48(tiny)), tiny);
-}
-
-TEST(Real48, RoundsToNearestAndCarriesIntoTheExponent) {
-    // 1 + 2^-40 lies halfway between 1 and the next real: ties go to the even mantissa, 1.
-    EXPECT_EQ(core::toReal48(1.0 + std::ldexp(1.0, -40)), bytesOf({0x81, 0, 0, 0, 0, 0}));
-    // Just below 2, closer to 2 than to the largest real below it: rounds up to 2 (e = 130).
-    EXPECT_EQ(core::toReal48(2.0 - std::ldexp(1.0, -45)), bytesOf({0x82, 0, 0, 0, 0, 0}));
-}
-
-TEST(Real48, OutOfRangeValuesSaturateOrVanish) {
-    const core::Real48 largest = bytesOf({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
-    EXPECT_EQ(core::toReal48(1e300), largest);
-    EXPECT_EQ(core::toReal48(std::numeric_limits<double>::infinity()), largest);
-    core::Real48 negative = largest;
-    negative[5] = 0xFF;
-    EXPECT_EQ(core::toReal48(-1e300), negative);
-    EXPECT_EQ(core::toReal48(1e-300), core::Real48{});
-    // The smallest magnitude, 2^-128, is kept.
-    EXPECT_EQ(core::toReal48(std::ldexp(1.0, -128)), bytesOf({1, 0, 0, 0, 0, 0}));
 }
