@@ -9,7 +9,9 @@ namespace {
 
 // The nearest 6-byte real: the built-in profile holds what a profile record can hold, so it equals the
 // same profile read from the file.
-double stored(double value) { return core::roundToReal48(value); }
+double stored(double value) {
+    return core::roundToReal48(value);
+}
 
 PlayerProfile makeBuiltInDefault() {
     PlayerProfile p;
