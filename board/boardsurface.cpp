@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 
@@ -101,6 +102,16 @@ void TBoardPaintBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     for (const QRect& part : event->region())
         painter.drawImage(part.topLeft(), m_buffer, part);
+}
+
+void TBoardPaintBox::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (OnMouseUp) OnMouseUp(event->button(), at.x(), at.y());
+}
+
+void TBoardPaintBox::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (OnMouseMove) OnMouseMove(at.x(), at.y());
 }
 
 void TBoardPaintBox::resizeEvent(QResizeEvent* event) {

@@ -36,6 +36,9 @@ public:
 
     // The paint handler: draws the pieces on `canvas()` while the board is composed.
     std::function<void()> OnPaint;
+    // A mouse button released, and the mouse moved, over the board (board coordinates).
+    std::function<void(Qt::MouseButton button, int x, int y)> OnMouseUp;
+    std::function<void(int x, int y)> OnMouseMove;
 
     // The drawing target: during a compose the region being composed, else the whole board.
     BoardCanvas canvas();
@@ -56,6 +59,8 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void compose();

@@ -3,6 +3,7 @@
 
 #include "board/mainform.h"
 
+#include "board/animatechecker.h"
 #include "board/boardgeometry.h"
 #include "board/boardsurface.h"
 #include "board/themechoice.h"
@@ -110,6 +111,11 @@ bool TMainForm::b10Click(QAction* Item) {
     // item stays without effect rather than storing a theme that cannot be opened.
     const int tag = platform::Tag(Item);
     if (tag < 101 || tag > 109) return false;
+    // The sliding checker is drawn with the current theme's pictures and places.
+    if (board::animating()) {
+        Item->setChecked(false);
+        return false;
+    }
     const char chosen = static_cast<char>(tag - 52);
     // The new theme is checked before anything of the current one is let go, so a damaged theme
     // leaves the board as it was.

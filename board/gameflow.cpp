@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <string>
 
+bool DoubleOffered = false;
+
 namespace {
 
 GameHost* installedHost = nullptr;

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+// The side to play offers the cube at the start of its turn (a click on the cube, the computer's
+// decision or the opponent's message).
+extern bool DoubleOffered;
+
 // The window the flow runs in; installing one also resets the flow's own bookkeeping.
 void InstallGameHost(GameHost* host);
 

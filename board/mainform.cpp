@@ -1,6 +1,7 @@
 #include "board/mainform.h"
 
 #include "board/boardgeometry.h"
+#include "board/boardpaint.h"
 #include "board/boardsurface.h"
 #include "board/gameflow.h"
 #include "board/lastingwindows.h"
@@ -315,6 +316,8 @@ void TMainForm::createBoardControls() {
     ImageBoard = makeChild<TBoardImage>(BoardArea, "ImageBoard");
     MainPaintBox = new TBoardPaintBox(ImageBoard, BoardArea);
     MainPaintBox->setObjectName(QStringLiteral("MainPaintBox"));
+    MainPaintBox->OnMouseUp = [this](Qt::MouseButton button, int x, int y) { FormMouseUp(button, x, y); };
+    MainPaintBox->OnMouseMove = [this](int x, int y) { MainPaintBoxMouseMove(x, y); };
 
     PaintBox2 = makeChild<QWidget>(BoardArea, "PaintBox2");
     PaintBox3 = makeChild<QWidget>(BoardArea, "PaintBox3");
@@ -414,8 +417,11 @@ bool TMainForm::event(QEvent* event) {
         case MsgOpenLobby:
             OpenLobbyMessage();
             return true;
+        case MsgDrawMarker:
+            moveMarkerMessage(message->wParam(), message->lParam());
+            return true;
         case MsgEraseMarker:
-            eraseDestinationMarker();
+            EraseMoveMarker();
             return true;
         case MsgRelayout:
             LayoutMainForm();
@@ -483,22 +489,19 @@ void TMainForm::playSound(int sound, int category, bool wait) {
 
 // The dice and the cup (the side marker) of the side to play are shown again from the board's state.
 void TMainForm::eraseDice() {
-    redrawDice();
+    InvalidateDice();
 }
 
 void TMainForm::eraseSideMarker() {
-    redrawSideMarker();
+    InvalidateCup();
 }
 
 void TMainForm::redrawSideMarker() {
-    const int side = SideToPlay == 2 ? 2 : 1;
-    InvalidateBoardRect(CupX[side], CupY[side], 87, 125);
+    InvalidateCup();
 }
 
 void TMainForm::redrawDice() {
-    const int side = SideToPlay == 2 ? 2 : 1;
-    InvalidateBoardRect(DieX[side][1] - 20, DieY[side][1], 88, 58);
-    InvalidateBoardRect(DieX[side][2] - 20, DieY[side][2], 88, 88);
+    InvalidateDice();
 }
 
 void TMainForm::repaintBoard() {
@@ -598,7 +601,7 @@ void TMainForm::syncDependentCommands() {
 }
 
 void TMainForm::eraseDestinationMarker() {
-    // The marker is drawn only by the user's checker moves; with none on the board nothing is erased.
+    EraseMoveMarker();
 }
 
 void TMainForm::setStatusText(const std::string& text) {

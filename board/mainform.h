@@ -15,6 +15,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -80,6 +81,23 @@ public:
     // The click handler of the theme items: switches the board to the item's theme. False, with the
     // current theme kept, when the chosen one cannot be used.
     bool b10Click(QAction* Item);
+
+    // ---- The board's mouse and the destination marker ----------------------------------------------
+    // A button released on the board or the window (board coordinates): one game step.
+    void FormMouseUp(Qt::MouseButton Button, int X, int Y);
+    // The mouse over the board in the move phase: asks for the marker of where the checker under it
+    // would land.
+    void MainPaintBoxMouseMove(int X, int Y);
+    // The marker at (X, Y): a red cross when the step is illegal, else a lime square; it keeps the
+    // board pixels it covers and puts them back when it is erased.
+    void DrawMoveMarker(int X, int Y, bool Illegal);
+    void EraseMoveMarker();
+    // While the board is composed: the marker drawn again over what was composed (shown), or taken off.
+    void repaintMoveMarker(bool shown);
+
+    int MarkerX = 0; // 0: no marker shown
+    int MarkerY = 0;
+    bool MarkerIllegal = false;
 
     // ---- Components ----------------------------------------------------------------------------------
     QMenuBar* MainMenu2 = nullptr;
@@ -218,6 +236,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void createMenus();
@@ -230,6 +249,15 @@ private:
     QToolButton* speedButton(int number) const;
     void showOnScreenWithoutLobby();
     void installSettingsHooksOfWindows();
+    void moveMarkerMessage(std::intptr_t wParam, std::intptr_t lParam);
+
+    // The latest marker request; requests that arrive while one is being handled replace it.
+    struct MarkerRequest {
+        int x = 0, y = 0;
+        bool illegal = false;
+        bool pending = false;
+    } m_markerRequest;
+    bool m_markerPumping = false;
 
     std::function<void()> m_previousCloseHook; // the network layer's, while this window is there
     bool m_closedDuringCreation = false;

@@ -3,6 +3,7 @@
 #include "board/mainform.h"
 
 #include "board/boardgeometry.h"
+#include "board/boardpaint.h"
 #include "board/boardsurface.h"
 #include "board/gameflow.h"
 #include "board/initcheckers.h"

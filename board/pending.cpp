@@ -27,8 +27,8 @@ void UnMouvement2Click() {
 void RegisterPlayers(bool, bool, std::uint8_t) {
     throw NotBuiltYet("RegisterPlayers");
 }
-void PaintBoard() {
-    throw NotBuiltYet("PaintBoard");
+void DrawThinkingGauge(int, const TBoard*, const TMoveNode*, double) {
+    throw NotBuiltYet("DrawThinkingGauge");
 }
 void LoadEndgame() {
     throw NotBuiltYet("LoadEndgame");

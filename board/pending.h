@@ -4,6 +4,7 @@
 // Until a routine is built its call throws NotBuiltYet, so a missing piece stops the current step
 // loudly instead of pretending to have worked. Each declaration moves to its own unit when built.
 
+#include "engine/board.h"
 #include "foundation/core/notbuilt.h"
 
 #include <cstdint>
@@ -26,8 +27,9 @@ void UnMouvement2Click();
 // Start-up and shut-down of the main window.
 // The score record of the current pair of players found or created, and the human names registered.
 void RegisterPlayers(bool Computer1, bool Computer2, std::uint8_t Mode);
-// The board paint box's paint handler: the pieces over the board picture.
-void PaintBoard();
+// The thinking gauge: receives the computer player's progress; step 8 draws its panel on the board.
+struct TMoveNode;
+void DrawThinkingGauge(int Step, const TBoard* Board, const TMoveNode* Node, double Value);
 // The bear-off database, read whole at start and released at the end.
 void LoadEndgame();
 void FreeEndgame();

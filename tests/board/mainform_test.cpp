@@ -11,7 +11,7 @@
 #include "platform/modal.h"
 #include "platform/privatemessages.h"
 #include "platform/screen.h"
-#include "support/globalsfixture.h"
+#include "boardfixture.h"
 #include "themedata.h"
 
 #include <QAction>
@@ -30,10 +30,6 @@
 
 namespace {
 
-struct Halted {
-    int code;
-};
-
 std::vector<LastingWindow> created;
 
 template <LastingWindow Window>
@@ -44,65 +40,12 @@ QWidget* makeWindow() {
     return window;
 }
 
-class MainFormTest : public GlobalStateTest {
+class MainFormTest : public BoardWindowTest {
 protected:
     void SetUp() override {
-        GlobalStateTest::SetUp();
-        ResetBoardGeometry();
-        m_root = testsupport::makeTempDir("brevalune-mainform");
-        ::setenv("XDG_CONFIG_HOME", (m_root + "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_root + "data").c_str(), 1);
-        ::setenv("BREVALUNE_DEMO_LOGIN", "Tester", 1);
-        AppDir = m_root + "program/";
-        LocalDir = AppDir;
-        SettingsFileMissing = false;
-        // The program folder holds the build's data files.
-        core::ensureDirectory(AppDir);
-        std::filesystem::copy(testsupport::buildDataDir(), AppDir + "DATA",
-                              std::filesystem::copy_options::recursive);
-        useTheme('1');
-        platform::setHaltHandler([](int code) { throw Halted{code}; });
-        platform::setPlatformMessageHandler(
-            [this](const QString& text, const QString&) { m_messages.push_back(text.toStdString()); });
-        platform::setProgramArguments({"brevalune"});
+        BoardWindowTest::SetUp();
         created.clear();
     }
-    void TearDown() override {
-        DestroyLastingWindows();
-        for (int window = 0; window < LastingWindowCount; ++window)
-            SetLastingWindowFactory(static_cast<LastingWindow>(window), nullptr);
-        StartupHooks() = StartupSteps{};
-        platform::setHaltHandler({});
-        platform::setPlatformMessageHandler({});
-        ::unsetenv("BREVALUNE_DEMO_LOGIN");
-        ::unsetenv("XDG_CONFIG_HOME");
-        ::unsetenv("XDG_DATA_HOME");
-        testsupport::removeTree(m_root);
-        ResetBoardGeometry();
-        GlobalStateTest::TearDown();
-    }
-
-    // The settings file chooses the theme; the choice is also made at once for a program whose
-    // settings are not read yet.
-    void useTheme(char theme) {
-        core::writeFileAtomic(AppDir + "QUORVA.INI",
-                              std::string("[Net]\r\nLogin=Tester\r\n[Display]\r\nResolutionN=") + theme +
-                                  "\r\n");
-        ThemeChar = theme;
-    }
-
-    // Delivers the private messages posted to the window so far, not those they post in turn.
-    static void nextMessage(TMainForm& form) {
-        QCoreApplication::sendPostedEvents(&form, platform::PrivateMessage::eventType());
-    }
-    static void runStartUp(TMainForm& form) {
-        for (int phase = 0; phase < 3; ++phase)
-            nextMessage(form);
-        QCoreApplication::processEvents();
-    }
-
-    std::string m_root;
-    std::vector<std::string> m_messages;
 };
 
 } // namespace
@@ -330,7 +273,7 @@ TEST(ClampToScreen, AFormPastTheEdgesComesBack) {
 
 namespace {
 
-// Where a checker of the start position sits, worked out from the board view's placement rules: the
+// Where a checker of the start position sits, worked out by hand from the placement rules: the
 // anchor of a slot and stack, and the sprite's corner 14 pixels left of it (30 above it at the bottom).
 QPoint checkerCorner(int zone, int slot, int stack) {
     if (zone == 3 || zone == 4) slot = 7 - slot;
@@ -338,47 +281,6 @@ QPoint checkerCorner(int zone, int slot, int stack) {
     if (zone == 2 || zone == 3) x -= HalfGap;
     const int y = zone <= 2 ? BottomBaseY - stack * CheckerSize - 30 : stack * CheckerSize + TopBaseY;
     return QPoint(x - 14, y);
-}
-
-// A stand-in for the board view: the start position, the dice 5 and 3 of side 1, the cube in the
-// middle, three borne-off slices per side and the point numbers, drawn with the theme's sprites.
-void paintTestPosition(TMainForm& form) {
-    const BoardSprites& s = form.Sprites;
-    for (int record = 1; record <= 30; ++record) {
-        const CheckerRec& c = Checkers[static_cast<std::size_t>(record)];
-        const QPoint at = checkerCorner(c.Zone, c.Slot, c.Stack);
-        DrawSprite(&s.Checkers[c.Sprite], &s.CheckerMask, at.x(), at.y());
-    }
-    const auto die = [&](int side, int number, int value) {
-        const int x = DieX[side][number];
-        const int y = DieY[side][number];
-        DrawSprite(&s.DieFaces[side][number], &s.DieMask, x, y);
-        std::vector<std::pair<int, int>> cells;
-        if (value % 2 == 1) cells.push_back({1, 1});
-        if (value >= 2) cells.insert(cells.end(), {{0, 0}, {2, 2}});
-        if (value >= 4) cells.insert(cells.end(), {{2, 0}, {0, 2}});
-        if (value == 6) cells.insert(cells.end(), {{0, 1}, {2, 1}});
-        for (const auto& [column, row] : cells)
-            DrawSprite(&s.Pips[side], &s.PipMask, x + column * PipStep + PipOffsetX,
-                       y + row * PipStep + PipOffsetY);
-    };
-    DrawSprite(&s.DieMarkers[1], &s.MarkerMasks[1], DieX[1][1] - 20, DieY[1][1] + 10);
-    die(1, 1, 5);
-    die(1, 2, 3);
-    DrawSprite(&s.CubeFaces[1], &s.CubeMask, CubeX[0], CubeY[0]);
-    for (int i = 1; i <= 3; ++i) {
-        DrawSprite(&s.Checkers[31], &s.SliceMask, TrayX, TrayY[1] + (i - 1) * SliceHeight);
-        DrawSprite(&s.Checkers[32], &s.SliceMask, TrayX,
-                   TrayY[2] - (i - 1) * SliceHeight - (SliceHeight - 1));
-    }
-    for (int p = 1; p <= 12; ++p) {
-        const QPoint bottom = checkerCorner(p <= 6 ? 1 : 2, p <= 6 ? p : p - 6, 1) + QPoint(14, 30);
-        DrawBoardText(QRect(bottom.x() - 10, bottom.y() + CheckerSize + LabelOffsetY, 20, 10),
-                      std::to_string(p), clYellow);
-        const QPoint top = checkerCorner(p <= 6 ? 4 : 3, p <= 6 ? 7 - p : 13 - p, 1) + QPoint(14, 0);
-        DrawBoardText(QRect(top.x() - 10, top.y() - CheckerSize - 4 - 10, 20, 10), std::to_string(25 - p),
-                      clYellow);
-    }
 }
 
 } // namespace
@@ -389,9 +291,12 @@ TEST_F(MainFormTest, AScreenshotShowsTheBoardPicture) {
         useTheme(theme);
         TMainForm form;
         runStartUp(form);
-        form.MainPaintBox->OnPaint = [&form] { paintTestPosition(form); };
-        form.MainPaintBox->invalidateAll();
-        form.MainPaintBox->composeNow();
+        // The start position in the move phase of side 1, who rolled 5 and 3.
+        GameState = StateMoving;
+        SideToPlay = 1;
+        Dice = {0, 5, 3, 0};
+        SelectedDie = 1;
+        form.repaintBoard();
         QApplication::processEvents();
         const QImage shot = form.grab().toImage();
 
