@@ -210,8 +210,7 @@ void TryPlayerMove(bool Given, std::uint8_t Zone, std::uint8_t Slot, std::uint8_
         }
         PointHitTest(Zone, Slot);
     }
-    if (Slot == 0) return;
-    if (!isStart(Zone, Slot)) return Given ? refuse(39) : void();
+    if (!isStart(Zone, Slot)) return Given ? refuseSilently() : void();
     const std::uint8_t die = Dice[SelectedDie == 2 ? 2 : 1];
     if (die == 0 || die > HighestDie || recordFull()) return Given ? refuseSilently() : void();
 

@@ -16,7 +16,9 @@
 #include "themedata.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +79,11 @@ void BoardViewTest::SetUp() {
     BoardWindowTest::SetUp();
     form = std::make_unique<TMainForm>();
     runStartUp(*form);
+    // The start-up drops the mouse input queued before it; an event loop that has waited once takes
+    // input again.
+    QEventLoop settle;
+    QTimer::singleShot(5, &settle, &QEventLoop::quit);
+    settle.exec();
     Settings.Display.Drag = false;
     Settings.Sound.Actif = false;
     Settings.Help.ToolHint = true;

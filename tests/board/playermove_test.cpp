@@ -9,6 +9,7 @@
 #include "engine/board.h"
 #include "engine/gamerecord.h"
 #include "engine/movegen.h"
+#include "engine/moverules.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/texttable.h"
 #include "platform/privatemessages.h"
@@ -16,11 +17,15 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <random>
+#include <vector>
 
 using testsupport::Position;
 
@@ -33,8 +38,9 @@ TBoard boardOf(int side) {
 }
 
 // Every record of a side is on one place; each point's checkers are of one side and stacked 0, 1, 2 ..;
-// the counters agree with the table; no checker is left sliding.
-::testing::AssertionResult tableIsSound() {
+// no checker is left sliding; the borne-off counts agree with the table, and so do the bar counts,
+// but for the entry that the move phase has yet to count.
+::testing::AssertionResult tableIsSound(bool entryUncounted = false) {
     std::map<std::pair<int, int>, std::vector<int>> stacks;
     for (int record = 1; record <= 30; ++record) {
         const CheckerRec& rec = Checkers[static_cast<std::size_t>(record)];
@@ -60,8 +66,20 @@ TBoard boardOf(int side) {
     const auto bar = BarCount;
     const auto off = OffCount;
     RecountBarAndOff();
-    if (bar != BarCount || off != OffCount) return ::testing::AssertionFailure() << "counters";
+    const auto counted = BarCount;
+    BarCount = bar;
+    OffCount = off;
+    if (off != OffCount) return ::testing::AssertionFailure() << "borne-off counts";
+    for (int side = 1; side <= 2; ++side) {
+        const bool entered = entryUncounted && side == SideToPlay && bar[side] == counted[side] + 1;
+        if (bar[side] != counted[side] && !entered)
+            return ::testing::AssertionFailure() << "bar count " << side;
+    }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult tableIsSoundBeforeTheMovePhase() {
+    return tableIsSound(MoveDone);
 }
 
 // The smallest rectangle holding every pixel in which two pictures differ.
@@ -242,4 +260,394 @@ TEST_F(PlayerMoveTest, BearingOffNeedsEveryCheckerHomeAndAStepMustLeaveTheOtherD
     expectRefused(13, 37);
     expectStep(20);
     expectStep(14);
+}
+
+namespace {
+
+// The start position, side 1 to move with 5 and 3.
+const Position Start = {
+    {24, 24, 13, 13, 13, 13, 13, 8, 8, 8, 6, 6, 6, 6, 6},
+    {1, 1, 12, 12, 12, 12, 12, 17, 17, 17, 19, 19, 19, 19, 19},
+};
+
+class MarkerTest : public PlayerMoveTest {
+protected:
+    void SetUp() override {
+        PlayerMoveTest::SetUp();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        QApplication::processEvents();
+        setPosition(Start, 1, 5, 3);
+    }
+
+    // The mouse over a point, and the marker message it posts handled.
+    void hover(QPoint at) {
+        form->MainPaintBoxMouseMove(at.x(), at.y());
+        QCoreApplication::sendPostedEvents(form.get(), platform::PrivateMessage::eventType());
+    }
+
+    int markerPixels(QRgb colour) {
+        const QImage& board = composed();
+        int count = 0;
+        for (int y = form->MarkerY - 3; y < form->MarkerY + 3; ++y)
+            for (int x = form->MarkerX - 3; x < form->MarkerX + 3; ++x)
+                if (board.pixel(x, y) == colour) ++count;
+        return count;
+    }
+};
+
+constexpr QRgb Lime = 0xFF00FF00u;
+constexpr QRgb Red = 0xFFFF0000u;
+
+} // namespace
+
+TEST_F(MarkerTest, TheMarkerShowsWhereTheCheckerUnderTheMouseWouldLandAndWhetherItMay) {
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    const QImage before = composed().copy();
+
+    // Point 13 with the 5 lands on point 8: a lime square 15 pixels above the base of point 8.
+    hover(theme1Click(13));
+    EXPECT_EQ(form->MarkerX, 248);
+    EXPECT_EQ(form->MarkerY, 429);
+    EXPECT_FALSE(form->MarkerIllegal);
+    EXPECT_EQ(markerPixels(Lime), 36);
+
+    // Point 24 with the 5 would land on point 19, which side 2 holds: a red cross at the top.
+    hover(theme1Click(24));
+    EXPECT_EQ(form->MarkerX, 358);
+    EXPECT_EQ(form->MarkerY, 53);
+    EXPECT_TRUE(form->MarkerIllegal);
+    EXPECT_EQ(markerPixels(Red), 12);
+    // The square that was there is gone without a trace.
+    EXPECT_EQ(differingPixels(composed(), before), QRect(355, 50, 6, 6));
+
+    // An empty point is no step either; over the tray the marker stands for a bear-off.
+    hover(theme1Click(3));
+    EXPECT_EQ(form->MarkerX, 553);
+    EXPECT_EQ(form->MarkerY, 429);
+    EXPECT_TRUE(form->MarkerIllegal);
+
+    // With Ctrl held the marker is that of both dice: point 13 by 8 lands on point 5.
+    QTest::keyPress(form->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+    hover(theme1Click(13));
+    QTest::keyRelease(form->windowHandle(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(form->MarkerX, 388);
+    EXPECT_EQ(form->MarkerY, 429);
+    EXPECT_FALSE(form->MarkerIllegal);
+
+    // Outside every point it goes, and the board is as it was.
+    hover(QPoint(40, 300));
+    EXPECT_EQ(form->MarkerX, 0);
+    EXPECT_EQ(differingPixels(composed(), before), QRect());
+}
+
+TEST_F(MarkerTest, ARepaintKeepsTheMarkerAndAnyOtherStateTakesItAway) {
+    const QImage before = composed().copy();
+    hover(theme1Click(13));
+    ASSERT_NE(form->MarkerX, 0);
+    // The board composed again under the marker shows it still, over what was composed.
+    InvalidateBoardRect(form->MarkerX - 10, form->MarkerY - 1, 20, 2);
+    EXPECT_EQ(markerPixels(Lime), 36);
+    form->EraseMoveMarker();
+    EXPECT_EQ(differingPixels(composed(), before), QRect());
+
+    // Composed in another state, it is erased.
+    hover(theme1Click(13));
+    ASSERT_NE(form->MarkerX, 0);
+    GameState = StateTurnLost;
+    InvalidateBoardRect(form->MarkerX - 1, form->MarkerY - 1, 2, 2);
+    composed();
+    EXPECT_EQ(form->MarkerX, 0);
+    GameState = StateMoving;
+    EXPECT_EQ(differingPixels(composed(), before), QRect());
+
+    // The turn start takes it away: its message, and the state change itself.
+    hover(theme1Click(13));
+    ASSERT_NE(form->MarkerX, 0);
+    platform::SendMessage(form.get(), MsgEraseMarker);
+    EXPECT_EQ(form->MarkerX, 0);
+    hover(theme1Click(13));
+    ASSERT_NE(form->MarkerX, 0);
+    SideToPlay = 2; // the state is entered with the side whose turn ended
+    SetGameState(StateTurnStart);
+    EXPECT_EQ(form->MarkerX, 0);
+    SideToPlay = 1;
+    GameState = StateMoving;
+    EXPECT_EQ(differingPixels(composed(), before), QRect());
+}
+
+TEST_F(MarkerTest, NoMarkerForTheComputerTheOpponentAWatcherOrWithTheHelpOff) {
+    struct Case {
+        const char* name;
+        bool* flag;
+    };
+    const auto noMarker = [this](const char* why) {
+        hover(theme1Click(13));
+        EXPECT_EQ(form->MarkerX, 0) << why;
+        form->EraseMoveMarker();
+    };
+    IsComputer[1] = true;
+    noMarker("computer");
+    IsComputer[1] = false;
+    RemoteSide = 1;
+    noMarker("remote side");
+    RemoteSide = 0;
+    Watching = true;
+    noMarker("watching");
+    Watching = false;
+    Settings.Help.HelpPoint = false;
+    noMarker("help off");
+    // Shift shows it all the same.
+    QTest::keyPress(form->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+    hover(theme1Click(13));
+    QTest::keyRelease(form->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_NE(form->MarkerX, 0);
+}
+
+namespace {
+
+// A press and its release.
+void clickOn(QWidget* widget, QPoint at, Qt::MouseButton button) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), button, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+void moveOver(QWidget* widget, QPoint at) {
+    QMouseEvent event(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+TEST_F(MarkerTest, TheMouseOnTheBoardStepsTheGameAndTheClickErasesTheMarker) {
+    moveOver(form->MainPaintBox, theme1Click(13));
+    QCoreApplication::sendPostedEvents(form.get(), platform::PrivateMessage::eventType());
+    ASSERT_NE(form->MarkerX, 0);
+    clickOn(form->MainPaintBox, QPoint(100, 200), Qt::RightButton);
+    EXPECT_EQ(form->MarkerX, 0);
+    EXPECT_EQ(ClickPos, (std::array<int, 2>{100, 200}));
+    EXPECT_FALSE(LeftClick);
+    EXPECT_TRUE(RightClick);
+    // A click beside the board is taken where it lies on the board's coordinates.
+    const QPoint onForm(form->width() - 5, form->height() - 5);
+    clickOn(form.get(), onForm, Qt::LeftButton);
+    const QPoint board = form->MainPaintBox->mapFrom(form.get(), onForm);
+    EXPECT_EQ(ClickPos, (std::array<int, 2>{board.x(), board.y()}));
+    EXPECT_TRUE(LeftClick);
+    // The hover itself leaves the last click's position alone.
+    form->MainPaintBoxMouseMove(300, 300);
+    EXPECT_EQ(ClickPos, (std::array<int, 2>{board.x(), board.y()}));
+}
+
+TEST_F(PlayerMoveTest, AClickOnADieSelectsItAndMovesNothing) {
+    setPosition(Start, 1, 5, 3);
+    const BoardSprites& s = form->Sprites;
+    const QPoint marker1(DieX[1][1] - 20, DieY[1][1] + 10);
+    const QPoint marker2(DieX[1][2] - 20, DieY[1][2] + 10);
+    EXPECT_TRUE(spriteShown(s.DieMarkers[1], s.MarkerMasks[1], marker1));
+    // The dice lie over the columns of points 4 .. 1; the click is the die's alone.
+    click(QPoint(DieX[1][2] + 30, DieY[1][2] + 50));
+    EXPECT_FALSE(MoveDone);
+    EXPECT_FALSE(MoveRefused);
+    EXPECT_EQ(SelectedDie, 2);
+    EXPECT_TRUE(spriteShown(s.DieMarkers[1], s.MarkerMasks[1], marker2));
+    EXPECT_FALSE(spriteShown(s.DieMarkers[1], s.MarkerMasks[1], marker1));
+    EXPECT_EQ(differingPixels(composed().copy(), recomposed()), QRect());
+
+    // When only the larger die may be played, a die click only says so.
+    LargerDieOnly = true;
+    SelectedDie = 1;
+    click(QPoint(DieX[1][2] + 5, DieY[1][2] + 5));
+    EXPECT_EQ(SelectedDie, 1);
+    EXPECT_EQ(takeNote(), Text(12));
+    // With a double the dice take no click.
+    setPosition(Start, 1, 4, 4);
+    click(QPoint(DieX[1][2] + 5, DieY[1][2] + 5));
+    EXPECT_FALSE(MoveDone);
+    EXPECT_EQ(SelectedDie, 1);
+    EXPECT_EQ(takeNote(), "");
+}
+
+TEST_F(PlayerMoveTest, AStepGivenByTheComputerOrThePeerIsCheckedLikeAClick) {
+    setPosition(Start, 2, 6, 5);
+    // Side 2's 24 point (side 1's 1) with the 6: to side 1's 7.
+    TryPlayerMove(true, 1, 1, 1);
+    EXPECT_TRUE(MoveDone);
+    EXPECT_EQ(SelectedDie, 1);
+    EXPECT_EQ(Checkers[17].Zone, 2);
+    EXPECT_EQ(Checkers[17].Slot, 1);
+    // Places, dice and die numbers that mean nothing are refused and change nothing.
+    struct Case {
+        int zone, slot, die;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0, 1},
+                                           {20, 0, 1},
+                                           {21, 0, 2},
+                                           {5, 1, 1},
+                                           {1, 7, 1},
+                                           {1, 0, 2},
+                                           {11, 3, 1},
+                                           {1, 1, 0},
+                                           {1, 1, 3},
+                                           {200, 200, 255}}) {
+        SCOPED_TRACE(testing::Message() << c.zone << " " << c.slot << " " << c.die);
+        const CheckerTable before = Checkers;
+        TryPlayerMove(true, static_cast<std::uint8_t>(c.zone), static_cast<std::uint8_t>(c.slot),
+                      static_cast<std::uint8_t>(c.die));
+        EXPECT_FALSE(MoveDone);
+        EXPECT_TRUE(MoveRefused);
+        for (std::size_t record = 1; record <= 30; ++record)
+            EXPECT_EQ(Checkers[record].Zone, before[record].Zone);
+    }
+    // A used die is no step either.
+    Dice[1] = 0;
+    TryPlayerMove(true, 1, 1, 1);
+    EXPECT_TRUE(MoveRefused);
+    // Without a click or a given step nothing happens at all.
+    LeftClick = false;
+    ClickPos = {theme1Click(12).x(), theme1Click(12).y()};
+    TryPlayerMove(false, 0, 0, 0);
+    EXPECT_FALSE(MoveDone);
+    EXPECT_FALSE(MoveRefused);
+}
+
+TEST_F(PlayerMoveTest, ClicksAnywhereInAnyGameKeepTheTableSound) {
+    std::mt19937 random(20240611);
+    Settings.Help.ToolHint = false;
+    setPosition(Start, 1, 0, 0);
+    const auto newTurn = [&](int side) {
+        SideToPlay = static_cast<std::uint8_t>(side);
+        Dice = {0, static_cast<std::uint8_t>(1 + random() % 6), static_cast<std::uint8_t>(1 + random() % 6),
+                0};
+        SelectedDie = 1;
+        DoublesRolled = Dice[1] == Dice[2];
+        MovesThisTurn = 0;
+        GameRecord.AddPosition(1, 0, SideToPlay, Checkers);
+        form->repaintBoard();
+    };
+    newTurn(1);
+    int moves = 0;
+    int hits = 0;
+    int entries = 0;
+    int bearOffs = 0;
+    for (int i = 0; i < 3000; ++i) {
+        if (OffCount[1] == 15 || OffCount[2] == 15) {
+            setPosition(Start, 1, 0, 0);
+            newTurn(1 + static_cast<int>(random() % 2));
+        }
+        // Half the clicks on a point, the others anywhere: outside the board, on the bar, the trays,
+        // the dice and the cube.
+        QPoint at(static_cast<int>(random() % 900) - 50, static_cast<int>(random() % 560) - 30);
+        if (random() % 2) {
+            // A point with a checker of the side to play (the bar included).
+            const CheckerRec& rec =
+                Checkers[static_cast<std::size_t>(FirstCheckerOf(SideToPlay)) + random() % 15];
+            const std::uint8_t point = QuadrantToPoint(rec.Zone, rec.Slot);
+            if (point != NoPoint) at = theme1Click(point);
+        }
+        const TBoard before = boardOf(SideToPlay);
+        const std::uint8_t die = Dice[SelectedDie];
+        const auto barBefore = BarCount;
+        const auto offBefore = OffCount;
+        click(at);
+        ASSERT_TRUE(tableIsSoundBeforeTheMovePhase()) << "click " << i;
+        if (MoveDone) {
+            ++moves;
+            if (BarCount[3 - SideToPlay] != barBefore[3 - SideToPlay]) ++hits;
+            if (BarCount[SideToPlay] != 0) ++entries;
+            if (OffCount[SideToPlay] != offBefore[SideToPlay]) ++bearOffs;
+            const TRecordNode* node = GameRecord.Current();
+            TBoard expected = before;
+            const int from = node->From[node->StepCount];
+            ASSERT_EQ(node->StepDie[node->StepCount], die);
+            ASSERT_TRUE(
+                MoveChecker(expected, static_cast<std::uint8_t>(SideToPlay == 1 ? from : 25 - from), die));
+            ASSERT_EQ(boardOf(SideToPlay), expected) << "click " << i;
+            afterStep();
+        }
+        const bool played = DoublesRolled ? MovesThisTurn == 4 : Dice[1] == 0 && Dice[2] == 0;
+        if (played || CannotPlay(Checkers, SideToPlay, Dice[1], Dice[2]) || random() % 40 == 0)
+            newTurn(3 - SideToPlay);
+        if (i % 100 == 0) {
+            ASSERT_EQ(differingPixels(composed().copy(), recomposed()), QRect()) << "click " << i;
+        }
+    }
+    EXPECT_GT(moves, 300);
+    EXPECT_GT(hits, 5);
+    EXPECT_GT(entries, 5);
+    EXPECT_GT(bearOffs, 10);
+}
+
+namespace {
+
+// The rectangles a widget's paint events show.
+class PaintWatcher : public QObject {
+public:
+    explicit PaintWatcher(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintWatcher() override { m_widget->removeEventFilter(this); }
+    std::vector<QRect> painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
+} // namespace
+
+TEST_F(PlayerMoveTest, ASlidingCheckerIsShownFrameByFrameAndClicksMeanwhileAreDropped) {
+    Settings.Display.Drag = true;
+    Settings.Display.DragSpeed = 30;
+    setPosition(Entering, 1, 5, 3);
+    composed();
+    PaintWatcher watcher(form->MainPaintBox);
+    // Input that arrives while it slides: a click elsewhere, the mouse over a checker, a theme switch.
+    QCoreApplication::postEvent(form->MainPaintBox,
+                                new QMouseEvent(QEvent::MouseButtonPress, QPointF(theme1Click(6)), QPointF(),
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(form->MainPaintBox,
+                                new QMouseEvent(QEvent::MouseButtonRelease, QPointF(theme1Click(6)),
+                                                QPointF(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(form->MainPaintBox,
+                                new QMouseEvent(QEvent::MouseMove, QPointF(theme1Click(13)), QPointF(),
+                                                Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+    QTimer::singleShot(0, form.get(), [this] { EXPECT_FALSE(form->b10Click(form->b[2])); });
+
+    const std::array<int, 2> clickedAt = {theme1Click(25).x(), theme1Click(25).y()};
+    expectStep(25); // enters and hits, each checker sliding
+    EXPECT_EQ(ClickPos, clickedAt);
+    EXPECT_EQ(form->MarkerX, 0);
+    EXPECT_EQ(ThemeChar, '1');
+    // Frames were shown on the way from side 1's bar up to the 20 point, a few pixels at a time.
+    const QRect from(304, 208, 30, 30);
+    const QRect to(theme1Corner(20, 0), QSize(30, 30));
+    int onTheWay = 0;
+    for (const QRect& rect : watcher.painted)
+        if (rect.width() <= 40 && rect.height() <= 40 && !rect.intersects(from) && !rect.intersects(to) &&
+            rect.top() > to.bottom() && rect.bottom() < from.top() && rect.left() >= from.left() &&
+            rect.right() <= to.right())
+            ++onTheWay;
+    EXPECT_GT(onTheWay, 5);
+    EXPECT_FALSE(board::animating());
+    EXPECT_TRUE(form->MainPaintBox->cursor().shape() != Qt::BlankCursor);
+}
+
+TEST_F(PlayerMoveTest, ACheckerSlidesIntoTheTrayAndLeavesTheBoardAsARepaintWould) {
+    Settings.Display.Drag = true;
+    Settings.Display.DragSpeed = 30;
+    setPosition({{4, 4, 3, 3, 3, 2, 2, 2, 2, 2, 1, 1, 1, -1, -1},
+                 {19, 19, 19, 19, 19, 20, 20, 20, 20, 20, 21, 21, 21, 21, 21}},
+                1, 6, 5);
+    expectStep(4);
+    EXPECT_EQ(OffCount[1], 3);
+    expectStep(4);
+    EXPECT_EQ(OffCount[1], 4);
 }
