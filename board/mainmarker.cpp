@@ -19,7 +19,6 @@
 #include "platform/privatemessages.h"
 #include "platform/pump.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 
@@ -91,9 +90,9 @@ void TMainForm::FormMouseUp(Qt::MouseButton Button, int X, int Y) {
     if (board::animating()) return;
     EraseMoveMarker();
     m_markerRequest.pending = false; // a marker asked for before the click would show the old position
+    // A cursor shape the step changed shows at once: the board's cursor is set on the widget itself, so
+    // the pointer need not be moved to refresh it.
     StepOnMouseUp(X, Y, Button == Qt::LeftButton, Button == Qt::RightButton);
-    // Setting the cursor where it is shows a shape changed by the step at once.
-    QCursor::setPos(QCursor::pos());
     if (Button != Qt::RightButton || GameState != StateMoving || EngineThinking) return;
     // During the end-of-turn confirmation the dice are already put away: the right button takes the
     // turn's moves back.

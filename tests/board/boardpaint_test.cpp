@@ -21,6 +21,7 @@
 #include <vector>
 
 using testsupport::Position;
+using testsupport::StartPosition;
 
 namespace {
 
@@ -64,15 +65,10 @@ protected:
     }
 };
 
-const Position Start = {
-    {24, 24, 13, 13, 13, 13, 13, 8, 8, 8, 6, 6, 6, 6, 6},
-    {1, 1, 12, 12, 12, 12, 12, 17, 17, 17, 19, 19, 19, 19, 19},
-};
-
 } // namespace
 
 TEST_F(BoardPaintTest, TheDiceShowTheirPipsTheSelectedMarkerAndTheStepsLeftOfADouble) {
-    setPosition(Start, 1, 6, 2);
+    setPosition(StartPosition, 1, 6, 2);
     SelectedDie = 2;
     form->repaintBoard();
     EXPECT_TRUE(dieShows(1, 1, {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {0, 1}, {2, 1}}));
@@ -81,12 +77,12 @@ TEST_F(BoardPaintTest, TheDiceShowTheirPipsTheSelectedMarkerAndTheStepsLeftOfADo
     EXPECT_TRUE(pictureShown(QRect(DieX[1][1] - 18, DieY[1][1] + 15, 10, 20))) << "no marker at die 1";
 
     // Side 2's dice, one of them the developer's 7, the other used.
-    setPosition(Start, 2, 7, 0);
+    setPosition(StartPosition, 2, 7, 0);
     EXPECT_TRUE(dieShows(2, 1, {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {0, 1}, {2, 1}, {1, 1}}));
     EXPECT_TRUE(pictureShown(QRect(DieX[2][2] + 5, DieY[2][2] + 5, 48, 48)));
 
     // A double: both dice and "x4", then "x3"; after the second step no count, after the third one die.
-    setPosition(Start, 1, 3, 3);
+    setPosition(StartPosition, 1, 3, 3);
     const QRect count(DoubleCountX[1] - 10, DoubleCountY[1] - 5, 20, 10);
     EXPECT_TRUE(dieShows(1, 1, {{0, 0}, {2, 2}, {1, 1}}));
     EXPECT_TRUE(dieShows(1, 2, {{0, 0}, {2, 2}, {1, 1}}));
@@ -108,7 +104,7 @@ TEST_F(BoardPaintTest, TheDiceShowTheirPipsTheSelectedMarkerAndTheStepsLeftOfADo
 }
 
 TEST_F(BoardPaintTest, TheCubeShowsItsValueAtItsOwnersPlaceAndTheCupTheSideAboutToRoll) {
-    setPosition(Start, 1, 0, 0);
+    setPosition(StartPosition, 1, 0, 0);
     CubeValue = 64;
     CubeOwner = 2;
     form->repaintBoard();
@@ -160,7 +156,7 @@ TEST_F(BoardPaintTest, MirroredBoardsSwapThePointsAndTheTrayButNotTheBar) {
 TEST_F(BoardPaintTest, PointNumbersFollowTheSideToPlayOrNameTheHalves) {
     Settings.Display.Coord = true;
     Settings.Rules.Notation = false;
-    setPosition(Start, 1, 0, 0);
+    setPosition(StartPosition, 1, 0, 0);
     // Below point 1, above point 24; the name of a half 27 pixels beyond the end of a row.
     const QRect belowPoint1(508 - 10, 444 + LabelOffsetY, 20, 10);
     const QRect aboveCorner(508 + 27 - 5, 38 - 6 - 10, 10, 10);
@@ -251,7 +247,7 @@ TEST_F(BoardPaintTest, EachChangeInvalidatesWhatItChanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Settings.Rules.Notation = c.halves;
-        setPosition(Start, 1, 5, 3);
+        setPosition(StartPosition, 1, 5, 3);
         composed();
         c.change();
         const QImage stepByStep = composed().copy();

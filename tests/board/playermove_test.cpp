@@ -28,6 +28,7 @@
 #include <vector>
 
 using testsupport::Position;
+using testsupport::StartPosition;
 
 namespace {
 
@@ -264,12 +265,6 @@ TEST_F(PlayerMoveTest, BearingOffNeedsEveryCheckerHomeAndAStepMustLeaveTheOtherD
 
 namespace {
 
-// The start position, side 1 to move with 5 and 3.
-const Position Start = {
-    {24, 24, 13, 13, 13, 13, 13, 8, 8, 8, 6, 6, 6, 6, 6},
-    {1, 1, 12, 12, 12, 12, 12, 17, 17, 17, 19, 19, 19, 19, 19},
-};
-
 class MarkerTest : public PlayerMoveTest {
 protected:
     void SetUp() override {
@@ -277,7 +272,7 @@ protected:
         form->activateWindow();
         QApplication::setActiveWindow(form.get());
         QApplication::processEvents();
-        setPosition(Start, 1, 5, 3);
+        setPosition(StartPosition, 1, 5, 3);
     }
 
     // The mouse over a point, and the marker message it posts handled.
@@ -444,7 +439,7 @@ TEST_F(MarkerTest, TheMouseOnTheBoardStepsTheGameAndTheClickErasesTheMarker) {
 }
 
 TEST_F(PlayerMoveTest, AClickOnADieSelectsItAndMovesNothing) {
-    setPosition(Start, 1, 5, 3);
+    setPosition(StartPosition, 1, 5, 3);
     const BoardSprites& s = form->Sprites;
     const QPoint marker1(DieX[1][1] - 20, DieY[1][1] + 10);
     const QPoint marker2(DieX[1][2] - 20, DieY[1][2] + 10);
@@ -465,7 +460,7 @@ TEST_F(PlayerMoveTest, AClickOnADieSelectsItAndMovesNothing) {
     EXPECT_EQ(SelectedDie, 1);
     EXPECT_EQ(takeNote(), Text(12));
     // With a double the dice take no click.
-    setPosition(Start, 1, 4, 4);
+    setPosition(StartPosition, 1, 4, 4);
     click(QPoint(DieX[1][2] + 5, DieY[1][2] + 5));
     EXPECT_FALSE(MoveDone);
     EXPECT_EQ(SelectedDie, 1);
@@ -473,7 +468,7 @@ TEST_F(PlayerMoveTest, AClickOnADieSelectsItAndMovesNothing) {
 }
 
 TEST_F(PlayerMoveTest, AStepGivenByTheComputerOrThePeerIsCheckedLikeAClick) {
-    setPosition(Start, 2, 6, 5);
+    setPosition(StartPosition, 2, 6, 5);
     // Side 2's 24 point (side 1's 1) with the 6: to side 1's 7.
     TryPlayerMove(true, 1, 1, 1);
     EXPECT_TRUE(MoveDone);
@@ -518,7 +513,7 @@ TEST_F(PlayerMoveTest, AStepGivenByTheComputerOrThePeerIsCheckedLikeAClick) {
 TEST_F(PlayerMoveTest, ClicksAnywhereInAnyGameKeepTheTableSound) {
     std::mt19937 random(20240611);
     Settings.Help.ToolHint = false;
-    setPosition(Start, 1, 0, 0);
+    setPosition(StartPosition, 1, 0, 0);
     const auto newTurn = [&](int side) {
         SideToPlay = static_cast<std::uint8_t>(side);
         Dice = {0, static_cast<std::uint8_t>(1 + random() % 6), static_cast<std::uint8_t>(1 + random() % 6),
@@ -536,7 +531,7 @@ TEST_F(PlayerMoveTest, ClicksAnywhereInAnyGameKeepTheTableSound) {
     int bearOffs = 0;
     for (int i = 0; i < 3000; ++i) {
         if (OffCount[1] == 15 || OffCount[2] == 15) {
-            setPosition(Start, 1, 0, 0);
+            setPosition(StartPosition, 1, 0, 0);
             newTurn(1 + static_cast<int>(random() % 2));
         }
         // Half the clicks on a point, the others anywhere: outside the board, on the bar, the trays,

@@ -15,6 +15,12 @@ struct Position {
     std::vector<int> side2;
 };
 
+// The start position.
+inline const Position StartPosition = {
+    {24, 24, 13, 13, 13, 13, 13, 8, 8, 8, 6, 6, 6, 6, 6},
+    {1, 1, 12, 12, 12, 12, 12, 17, 17, 17, 19, 19, 19, 19, 19},
+};
+
 // The checker table of the position; each record keeps its own sprite number, the two tray-slice
 // records their fixed place.
 CheckerTable tableOf(const Position& position);
