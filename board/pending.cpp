@@ -30,9 +30,3 @@ void RegisterPlayers(bool, bool, std::uint8_t) {
 void PaintBoard() {
     throw NotBuiltYet("PaintBoard");
 }
-void LoadEndgame() {
-    throw NotBuiltYet("LoadEndgame");
-}
-void FreeEndgame() {
-    throw NotBuiltYet("FreeEndgame");
-}

@@ -28,6 +28,3 @@ void UnMouvement2Click();
 void RegisterPlayers(bool Computer1, bool Computer2, std::uint8_t Mode);
 // The board paint box's paint handler: the pieces over the board picture.
 void PaintBoard();
-// The bear-off database, read whole at start and released at the end.
-void LoadEndgame();
-void FreeEndgame();
