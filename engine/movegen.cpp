@@ -11,6 +11,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 using Steps = std::array<std::uint8_t, 5>;
@@ -77,30 +81,40 @@ bool validDie(int die) {
     return die >= 1 && die <= 6;
 }
 
-// The spare nodes of this thread, linked through their first bytes. The head and the count are trivially
-// destructible, so a list destroyed after the thread's other objects still finds them; at the end of the
-// thread the spares go back to the heap and the stock closes (count -1), after which every node does.
-// Under the address sanitizer the stock stays closed, so that a node used after its removal is caught.
-struct SpareNode {
-    SpareNode* next;
-};
-constexpr int MaxSpareNodes = 4096;
+// The spare nodes of this thread. The stock and its count are trivially destructible, so a list
+// destroyed after the thread's other objects still finds them; at the end of the thread the spares go
+// back to the heap and the stock closes (count -1), after which every node does. Under the address
+// sanitizer a spare is poisoned, so that a node used after its removal is still caught.
+constexpr int MaxSpareNodes = 1024;
 constexpr int ClosedStock = -1;
-thread_local SpareNode* spareNodes = nullptr;
-#if defined(__SANITIZE_ADDRESS__)
-thread_local int spareCount = ClosedStock;
-#else
+thread_local std::array<void*, MaxSpareNodes> spareNodes;
 thread_local int spareCount = 0;
-#endif
 
-struct SpareNodesRelease {
+void poison(void* node) {
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_poison_memory_region(node, sizeof(TMoveNode));
+#else
+    static_cast<void>(node);
+#endif
+}
+
+void unpoison(void* node) {
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_unpoison_memory_region(node, sizeof(TMoveNode));
+#else
+    static_cast<void>(node);
+#endif
+}
+
+class SpareNodesRelease {
+public:
     SpareNodesRelease() = default;
     SpareNodesRelease(const SpareNodesRelease&) = delete;
     SpareNodesRelease& operator=(const SpareNodesRelease&) = delete;
     ~SpareNodesRelease() {
-        while (SpareNode* node = spareNodes) {
-            spareNodes = node->next;
-            ::operator delete(node);
+        for (int i = 0; i < spareCount; ++i) {
+            unpoison(spareNodes[static_cast<std::size_t>(i)]);
+            ::operator delete(spareNodes[static_cast<std::size_t>(i)]);
         }
         spareCount = ClosedStock;
     }
@@ -110,10 +124,9 @@ thread_local SpareNodesRelease spareNodesRelease;
 } // namespace
 
 void* TMoveNode::operator new(std::size_t size) {
-    if (size == sizeof(TMoveNode) && spareNodes) {
-        SpareNode* node = spareNodes;
-        spareNodes = node->next;
-        --spareCount;
+    if (size == sizeof(TMoveNode) && spareCount > 0) {
+        void* node = spareNodes[static_cast<std::size_t>(--spareCount)];
+        unpoison(node);
         return node;
     }
     return ::operator new(size);
@@ -121,10 +134,10 @@ void* TMoveNode::operator new(std::size_t size) {
 
 void TMoveNode::operator delete(void* node, std::size_t size) noexcept {
     if (size == sizeof(TMoveNode) && spareCount >= 0 && spareCount < MaxSpareNodes) {
-        // The first spare of the thread arranges their release at its end.
-        if (spareCount == 0 && !spareNodes) static_cast<void>(&spareNodesRelease);
-        spareNodes = new (node) SpareNode{spareNodes};
-        ++spareCount;
+        // The first spare of the thread arranges the release of them all at its end.
+        if (spareCount == 0) static_cast<void>(&spareNodesRelease);
+        poison(node);
+        spareNodes[static_cast<std::size_t>(spareCount++)] = node;
         return;
     }
     ::operator delete(node);
