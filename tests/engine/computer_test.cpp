@@ -194,11 +194,26 @@ TEST_F(ComputerTest, ABearOffRaceTakesTheDatabasesChoiceWithoutLookingAhead) {
     const int plays = GenerateMoves(board, 4, 2, list, false);
     ASSERT_GT(plays, 2);
     const Choice c = choose(board, 4, 2);
+    // 5, then each play examined (3) in list order, a new best (2) right after it, then 4.
+    const std::vector<int> codes = enginetest::reportedSteps();
+    ASSERT_GE(codes.size(), 4u);
+    EXPECT_EQ(codes.front(), ProgressStart);
+    EXPECT_EQ(codes.back(), ProgressEnd);
+    EXPECT_EQ(codes[1], ProgressCandidate);
+    EXPECT_EQ(codes[2], ProgressNewBest); // the first play is the first best
+    for (std::size_t k = 1; k + 1 < codes.size(); ++k) {
+        EXPECT_TRUE(codes[k] == ProgressCandidate ||
+                    (codes[k] == ProgressNewBest && codes[k - 1] == ProgressCandidate))
+            << "step " << k << ": " << codes[k];
+    }
     EXPECT_EQ(countOf(ProgressCandidate), plays);
-    EXPECT_GE(countOf(ProgressNewBest), 1);
-    EXPECT_EQ(reports.front().step, ProgressStart);
-    EXPECT_EQ(reports.back().step, ProgressEnd);
-    EXPECT_EQ(countOf(ProgressLookaheadValue) + countOf(ProgressFraction), 0);
+    const TMoveNode* examined = list.First();
+    for (const Report& r : reports)
+        if (r.step == ProgressCandidate) {
+            ASSERT_NE(examined, nullptr);
+            EXPECT_EQ(r.after, examined->After);
+            examined = TMoveList::NextOf(examined);
+        }
     EXPECT_EQ(polls, 0);
     // The play reported last as the best is the one played, with the fewest expected rolls.
     std::uint16_t fewest = 65535;
