@@ -90,19 +90,16 @@ constexpr int ClosedStock = -1;
 thread_local std::array<void*, MaxSpareNodes> spareNodes;
 thread_local int spareCount = 0;
 
-void poison(void* node) {
+// A spare's memory is off limits to everything but the stock (only the address sanitizer can tell).
+void setSpare(void* node, bool spare) {
 #if defined(__SANITIZE_ADDRESS__)
-    __asan_poison_memory_region(node, sizeof(TMoveNode));
+    if (spare)
+        __asan_poison_memory_region(node, sizeof(TMoveNode));
+    else
+        __asan_unpoison_memory_region(node, sizeof(TMoveNode));
 #else
     static_cast<void>(node);
-#endif
-}
-
-void unpoison(void* node) {
-#if defined(__SANITIZE_ADDRESS__)
-    __asan_unpoison_memory_region(node, sizeof(TMoveNode));
-#else
-    static_cast<void>(node);
+    static_cast<void>(spare);
 #endif
 }
 
@@ -113,7 +110,7 @@ public:
     SpareNodesRelease& operator=(const SpareNodesRelease&) = delete;
     ~SpareNodesRelease() {
         for (int i = 0; i < spareCount; ++i) {
-            unpoison(spareNodes[static_cast<std::size_t>(i)]);
+            setSpare(spareNodes[static_cast<std::size_t>(i)], false);
             ::operator delete(spareNodes[static_cast<std::size_t>(i)]);
         }
         spareCount = ClosedStock;
@@ -126,7 +123,7 @@ thread_local SpareNodesRelease spareNodesRelease;
 void* TMoveNode::operator new(std::size_t size) {
     if (size == sizeof(TMoveNode) && spareCount > 0) {
         void* node = spareNodes[static_cast<std::size_t>(--spareCount)];
-        unpoison(node);
+        setSpare(node, false);
         return node;
     }
     return ::operator new(size);
@@ -136,7 +133,7 @@ void TMoveNode::operator delete(void* node, std::size_t size) noexcept {
     if (size == sizeof(TMoveNode) && spareCount >= 0 && spareCount < MaxSpareNodes) {
         // The first spare of the thread arranges the release of them all at its end.
         if (spareCount == 0) static_cast<void>(&spareNodesRelease);
-        poison(node);
+        setSpare(node, true);
         spareNodes[static_cast<std::size_t>(spareCount++)] = node;
         return;
     }
