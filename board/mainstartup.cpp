@@ -11,6 +11,7 @@
 #include "board/missingpieces.h"
 #include "board/pending.h"
 #include "board/themechoice.h"
+#include "engine/bearoff.h"
 #include "engine/gamerecord.h"
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
@@ -255,7 +256,7 @@ void TMainForm::StartupPhase1() {
     }
     freeStartupControls();
 
-    RunUnlessMissing([] { LoadEndgame(); });
+    LoadEndgame();
 
     // The score and match files exist from now on.
     core::ensureDirectory(LocalDir + "DATA");
@@ -426,7 +427,7 @@ void TMainForm::FormDestroy() {
     }
     FreeBoardBitmaps();
     FreeSounds();
-    RunUnlessMissing([] { FreeEndgame(); });
+    FreeEndgame();
     FreeMessageRings();
     for (int& id : m_fontIds) {
         if (id >= 0) QFontDatabase::removeApplicationFont(id);

@@ -30,9 +30,3 @@ void RegisterPlayers(bool, bool, std::uint8_t) {
 void DrawThinkingGauge(int, const TBoard*, const TMoveNode*, double) {
     throw NotBuiltYet("DrawThinkingGauge");
 }
-void LoadEndgame() {
-    throw NotBuiltYet("LoadEndgame");
-}
-void FreeEndgame() {
-    throw NotBuiltYet("FreeEndgame");
-}

@@ -30,6 +30,3 @@ void RegisterPlayers(bool Computer1, bool Computer2, std::uint8_t Mode);
 // The thinking gauge: receives the computer player's progress; step 8 draws its panel on the board.
 struct TMoveNode;
 void DrawThinkingGauge(int Step, const TBoard* Board, const TMoveNode* Node, double Value);
-// The bear-off database, read whole at start and released at the end.
-void LoadEndgame();
-void FreeEndgame();

@@ -95,6 +95,27 @@ int opponentCheckers(const TBoard& board) {
     return count;
 }
 
+CheckerTable checkerTableOf(const TBoard& board, std::uint8_t side) {
+    const std::uint8_t other = side == 1 ? 2 : 1;
+    CheckerTable table = StartCheckerTable();
+    std::array<int, 3> next = {0, FirstCheckerOf(1), FirstCheckerOf(2)};
+    std::array<std::uint8_t, 26> height{};
+    for (int index = 0; index <= MoverBar; ++index) {
+        const int n = board[static_cast<std::size_t>(index)];
+        // Each checker of the count is placed in its owner's numbering.
+        const std::uint8_t owner = n > 0 ? side : other;
+        const auto point = static_cast<std::uint8_t>(n > 0 ? index : MoverBar - index);
+        for (int k = 0; k < (n < 0 ? -n : n) && next[owner] <= LastCheckerOf(owner); ++k)
+            table[static_cast<std::size_t>(next[owner]++)] = {
+                PointToSlot(point, owner), PointToQuadrant(point, owner),
+                height[static_cast<std::size_t>(index)]++, owner, 0};
+    }
+    for (const std::uint8_t owner : {std::uint8_t{1}, std::uint8_t{2}})
+        for (; next[owner] <= LastCheckerOf(owner); ++next[owner])
+            table[static_cast<std::size_t>(next[owner])] = {0, ZoneOff, 0, owner, 0};
+    return table;
+}
+
 bool boardIsConsistent(const TBoard& board) {
     return board[OpponentBar] <= 0 && board[MoverBar] >= 0 && moverCheckers(board) <= CheckersPerSide &&
            opponentCheckers(board) <= CheckersPerSide;

@@ -71,6 +71,10 @@ CheckerTable StartCheckerTable();
 
 namespace engine {
 
+// A checker table holding `board` as Side sees it (Side's checkers positive); the checkers that are not
+// on the board are borne off, and counts beyond 15 a side are cut.
+CheckerTable checkerTableOf(const TBoard& board, std::uint8_t side);
+
 // Each side has at most 15 checkers, the mover none on index 0 and the opponent none on index 25.
 bool boardIsConsistent(const TBoard& board);
 

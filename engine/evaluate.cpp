@@ -1,6 +1,7 @@
 #include "engine/evaluate.h"
 
 #include "foundation/core/globals.h"
+#include "foundation/core/scopedvalue.h"
 
 #include <algorithm>
 #include <bit>
@@ -205,7 +206,10 @@ struct GammonSums {
 template <typename Int>
 double gammonFactorOf(std::uint16_t cube, std::uint8_t side, double x, GammonSums s) {
     if (cube == 1 && JacobyRule) return 1.0;
-    if (MatchMode && side <= 2 && MatchScores[side] + cube >= MatchLength) return 1.0;
+    if (MatchMode && (side == 1 || side == 2)) {
+        const std::uint8_t winner = side == 2 ? engine::moverSide : engine::otherSide(engine::moverSide);
+        if (MatchScores[winner] + cube >= MatchLength) return 1.0;
+    }
     if (s.loserCheckers < CheckersPerSide) return 1.0;
     const Int w = s.winnerPips < 5 ? 0 : s.winnerPips;
     if (w == 0) return s.backgammonPips > 0 ? 3.0 : 2.0;
@@ -234,6 +238,7 @@ double gammonFactorOf(std::uint16_t cube, std::uint8_t side, double x, GammonSum
 namespace engine {
 
 constinit const EvalTermsTable evalTerms = makeTerms();
+std::uint8_t moverSide = 2;
 
 long long roundHalfEven(double value) {
     long long whole = static_cast<long long>(value); // toward zero
@@ -354,6 +359,7 @@ double GammonFactor(std::uint16_t Cube, const TBoard& Board, std::uint8_t Side, 
 }
 
 double GammonRate(const CheckerTable& Checkers, std::uint8_t Side, std::uint16_t Cube) {
+    const ScopedValue mover(engine::moverSide, Side == 1 ? std::uint8_t{1} : std::uint8_t{2});
     TBoard board;
     CheckersToBoard(Checkers, Side, board);
     double aux = 1.0;

@@ -47,13 +47,24 @@ extern bool LinearShape;
 double Evaluate(const TBoard& Board, double& Aux);
 
 // The weight, 1.0 .. 3.0, of the wins of one side: Side 2 the mover's wins, Side 1 the opponent's
-// (the mover's losses); X is the gammon-chance coefficient.
+// (the mover's losses); X is the gammon-chance coefficient. In a match the winner's score is that of
+// his side of the game, the mover being engine::moverSide.
 double GammonFactor(std::uint16_t Cube, const TBoard& Board, std::uint8_t Side, double X);
 
 // The gammon weight of the losses of Side in the table's position, for the evaluation dialog.
 double GammonRate(const CheckerTable& Checkers, std::uint8_t Side, std::uint16_t Cube);
 
 namespace engine {
+
+// The side of the game (1 or 2) whose checkers are the positive ones in the boards being evaluated. A
+// board knows only mover and opponent, but in a match a gammon counts or not by the real sides' scores:
+// the computer player sets this for the duration of a decision and turns it with every board it turns.
+// Side 2 otherwise.
+extern std::uint8_t moverSide;
+
+constexpr std::uint8_t otherSide(std::uint8_t side) {
+    return side == 1 ? 2 : 1;
+}
 
 // The value of a finished game for the mover, who has no checker left: 1 single, 2 gammon, 3 backgammon.
 double gameOverValue(const TBoard& board);

@@ -4,8 +4,16 @@
 #include "foundation/core/real48.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
+#include <numeric>
 #include <cstring>
 #include <memory>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -73,7 +81,64 @@ bool validDie(int die) {
     return die >= 1 && die <= 6;
 }
 
+// The spare nodes of this thread. The stock and its count are trivially destructible, so a list
+// destroyed after the thread's other objects still finds them; at the end of the thread the spares go
+// back to the heap and the stock closes (count -1), after which every node does. Under the address
+// sanitizer a spare is poisoned, so that a node used after its removal is still caught.
+constexpr int MaxSpareNodes = 1024;
+constexpr int ClosedStock = -1;
+thread_local std::array<void*, MaxSpareNodes> spareNodes;
+thread_local int spareCount = 0;
+
+// A spare's memory is off limits to everything but the stock (only the address sanitizer can tell).
+void setSpare(void* node, bool spare) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (spare)
+        __asan_poison_memory_region(node, sizeof(TMoveNode));
+    else
+        __asan_unpoison_memory_region(node, sizeof(TMoveNode));
+#else
+    static_cast<void>(node);
+    static_cast<void>(spare);
+#endif
+}
+
+class SpareNodesRelease {
+public:
+    SpareNodesRelease() = default;
+    SpareNodesRelease(const SpareNodesRelease&) = delete;
+    SpareNodesRelease& operator=(const SpareNodesRelease&) = delete;
+    ~SpareNodesRelease() {
+        for (int i = 0; i < spareCount; ++i) {
+            setSpare(spareNodes[static_cast<std::size_t>(i)], false);
+            ::operator delete(spareNodes[static_cast<std::size_t>(i)]);
+        }
+        spareCount = ClosedStock;
+    }
+};
+thread_local SpareNodesRelease spareNodesRelease;
+
 } // namespace
+
+void* TMoveNode::operator new(std::size_t size) {
+    if (size == sizeof(TMoveNode) && spareCount > 0) {
+        void* node = spareNodes[static_cast<std::size_t>(--spareCount)];
+        setSpare(node, false);
+        return node;
+    }
+    return ::operator new(size);
+}
+
+void TMoveNode::operator delete(void* node, std::size_t size) noexcept {
+    if (size == sizeof(TMoveNode) && spareCount >= 0 && spareCount < MaxSpareNodes) {
+        // The first spare of the thread arranges the release of them all at its end.
+        if (spareCount == 0) static_cast<void>(&spareNodesRelease);
+        setSpare(node, true);
+        spareNodes[static_cast<std::size_t>(spareCount++)] = node;
+        return;
+    }
+    ::operator delete(node);
+}
 
 void TMoveList::Init(const TBoard& Board) {
     Clear();
@@ -109,21 +174,25 @@ int GenerateMoves(const TBoard& Board, std::uint8_t Die1, std::uint8_t Die2, TMo
                   bool NoDuplicateCheck) {
     // One generator per thread: a call finishes before the next one starts, so its arrays are free.
     thread_local engine::MoveGenerator generator;
-    const std::span<const engine::Play> plays = generator.generate(
+    const std::span<const engine::Play* const> plays = generator.generateInPlace(
         Board, Die1, Die2, NoDuplicateCheck ? engine::Duplicates::Keep : engine::Duplicates::Drop);
     List.Start = Board;
     List.BothDiceUsed = generator.bothDiceUsed();
-    // A reused list that is not longer than needed has its nodes filled again before new ones are made.
-    if (List.size() > plays.size()) List.Clear();
+    // The nodes a reused list already holds are filled again; new ones are made only past its end, and
+    // the ones left over are removed from its end.
     TMoveNode* node = List.First();
-    for (const engine::Play& play : plays) {
+    TMoveNode* last = nullptr;
+    for (const engine::Play* play : plays) {
         if (!node) node = List.Append(std::make_unique<TMoveNode>());
-        node->From = play.From;
-        node->StepDie = play.StepDie;
-        node->After = play.After;
-        node->Value = play.Value;
+        node->From = play->From;
+        node->StepDie = play->StepDie;
+        node->After = play->After;
+        node->Value = play->Value;
+        last = node;
         node = TMoveList::NextOf(node);
     }
+    while (List.Last() != last)
+        List.Remove(List.Last());
     return static_cast<int>(plays.size());
 }
 
@@ -133,6 +202,7 @@ MoveGenerator::MoveGenerator() {
     m_candidates.reserve(256);
     m_plays.reserve(256);
     m_order.reserve(256);
+    m_keys.reserve(256);
     m_seen.reserve(256);
     m_slots.assign(512, -1);
     m_stamps.assign(512, 0);
@@ -141,23 +211,45 @@ MoveGenerator::MoveGenerator() {
 std::span<const Play> MoveGenerator::generate(const TBoard& board, int die1, int die2, Duplicates duplicates,
                                               bool score) {
     run(board, die1, die2, duplicates, score, Mode::List);
-    // The candidates stand in generation order; those of the highest rank are the legal plays.
-    m_order.clear();
-    for (std::size_t i = 0; i < m_candidates.size(); ++i) {
-        const Candidate& candidate = m_candidates[i];
-        if (candidate.rank != m_bestRank) continue;
-        m_order.push_back({candidate.play.Value, static_cast<std::int32_t>(i)});
-    }
-    // Best first; on equal values the later play goes first, as insertion in front of the first play
-    // that is not better would put it.
-    if (score)
-        std::sort(m_order.begin(), m_order.end(), [](const Ranked& a, const Ranked& b) {
-            return a.value != b.value ? a.value > b.value : a.index > b.index;
-        });
+    if (!score) return m_candidates;
+    order();
     m_plays.clear();
-    for (const Ranked& ranked : m_order)
-        m_plays.push_back(m_candidates[static_cast<std::size_t>(ranked.index)].play);
+    for (const Play* play : m_order)
+        m_plays.push_back(*play);
     return m_plays;
+}
+
+std::span<const Play* const> MoveGenerator::generateInPlace(const TBoard& board, int die1, int die2,
+                                                            Duplicates duplicates, bool score) {
+    run(board, die1, die2, duplicates, score, Mode::List);
+    order();
+    return m_order;
+}
+
+// Best first when scored, and on equal values the later play first, as insertion in front of the first
+// play that is not better would put it; generation order otherwise.
+void MoveGenerator::order() {
+    m_order.clear();
+    if (!m_score) {
+        for (const Play& play : m_candidates)
+            m_order.push_back(&play);
+        return;
+    }
+    if (m_packedKeys) {
+        std::sort(m_keys.begin(), m_keys.end(), std::greater<>());
+        for (const std::uint64_t key : m_keys)
+            m_order.push_back(&m_candidates[key & KeyIndexBits]);
+        return;
+    }
+    // Values beyond the 6-byte real, or more candidates than the low bits can count.
+    m_keys.resize(m_candidates.size());
+    std::iota(m_keys.begin(), m_keys.end(), std::uint64_t{0});
+    std::sort(m_keys.begin(), m_keys.end(), [this](std::uint64_t a, std::uint64_t b) {
+        const double va = m_candidates[a].Value, vb = m_candidates[b].Value;
+        return va != vb ? va > vb : a > b;
+    });
+    for (const std::uint64_t key : m_keys)
+        m_order.push_back(&m_candidates[key]);
 }
 
 std::optional<double> MoveGenerator::bestValue(const TBoard& board, int die1, int die2) {
@@ -169,6 +261,8 @@ std::optional<double> MoveGenerator::bestValue(const TBoard& board, int die1, in
 void MoveGenerator::run(const TBoard& board, int die1, int die2, Duplicates duplicates, bool score,
                         Mode mode) {
     m_candidates.clear();
+    m_keys.clear();
+    m_packedKeys = true;
     m_seen.clear();
     m_bestRank = 0;
     m_duplicates = duplicates;
@@ -322,11 +416,14 @@ void MoveGenerator::generateDouble(const Position& start, int die) {
 
 void MoveGenerator::record(const Position& after, Steps from, Steps dice, std::uint8_t rank,
                            std::uint32_t copies) {
-    // A play of a lower rank than one already found is removed in the end anyway.
     if (rank < m_bestRank) return;
     if (rank > m_bestRank) {
+        // Every play met so far uses fewer dice, or the smaller die alone: none of them is legal.
         m_bestRank = rank;
         m_found = false;
+        m_candidates.clear();
+        m_keys.clear();
+        m_packedKeys = true;
     }
     if (m_duplicates == Duplicates::Drop && seenBefore(after.board, rank)) return;
     // Scored at once, while the position's sums are at hand: only the few plays met before the first
@@ -337,14 +434,24 @@ void MoveGenerator::record(const Position& after, Steps from, Steps dice, std::u
         m_found = true;
         return;
     }
-    Candidate candidate;
-    candidate.play.After = after.board;
-    candidate.play.From = from;
-    candidate.play.StepDie = dice;
-    candidate.play.Value = value;
-    candidate.rank = rank;
-    for (std::uint32_t copy = 0; copy < copies; ++copy)
-        m_candidates.push_back(candidate);
+    const std::size_t index = m_candidates.size();
+    Play& play = m_candidates.emplace_back();
+    play.After = after.board;
+    play.From = from;
+    play.StepDie = dice;
+    play.Value = value;
+    for (std::uint32_t copy = 1; copy < copies; ++copy)
+        m_candidates.push_back(m_candidates[index]);
+    if (!m_score) return;
+    // A value rounded to the 6-byte real leaves the low 13 bits of its double clear, so one integer can
+    // hold both the value, in bits that compare as the value does, and the generation index.
+    const auto bits = std::bit_cast<std::uint64_t>(value == 0 ? 0.0 : value); // +0 for -0, its equal
+    m_packedKeys = m_packedKeys && (bits & KeyIndexBits) == 0 && m_candidates.size() <= KeyIndexBits + 1;
+    if (!m_packedKeys) return;
+    // Negative values count down as their bits count up.
+    const std::uint64_t ordered = (bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63) & ~KeyIndexBits;
+    for (std::size_t i = index; i < m_candidates.size(); ++i)
+        m_keys.push_back(ordered | i);
 }
 
 // Whether the position was recorded before with the same rank; records it when not.

@@ -33,6 +33,11 @@ public:
     TBoard After{}; // the position after the play, still seen from the mover
     // Evaluate(After), rounded to the 6-byte real the plays are stored and compared in.
     double Value = 0;
+
+    // Nodes come from a per-thread stock of spare nodes: a list refilled for every roll frees and makes
+    // dozens of them, each of which would otherwise cost a trip to the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
 };
 
 // The plays of one roll, best first, and the position they start from.
@@ -85,6 +90,10 @@ public:
     // otherwise. The span stays valid until the next call on this generator.
     std::span<const Play> generate(const TBoard& board, int die1, int die2, Duplicates duplicates,
                                    bool score = true);
+    // The same plays in the same order, as pointers into the generator's arrays (nothing is copied);
+    // valid until the next call on this generator.
+    std::span<const Play* const> generateInPlace(const TBoard& board, int die1, int die2,
+                                                 Duplicates duplicates, bool score = true);
 
     // The Value of the best legal play of the roll, or nothing when the roll cannot be played.
     std::optional<double> bestValue(const TBoard& board, int die1, int die2);
@@ -98,11 +107,6 @@ private:
         TBoard board;
         int highest;   // highest index 1..25 holding a mover's checker, 0 when none
         EvalSums sums; // kept only while scoring
-    };
-
-    struct Candidate {
-        Play play;
-        std::uint8_t rank = 0; // plays of the highest rank are legal (steps, larger die)
     };
 
     // A position already recorded, for the duplicate check.
@@ -124,13 +128,19 @@ private:
     bool seenBefore(const TBoard& board, std::uint8_t rank);
     void growTable();
 
-    std::vector<Candidate> m_candidates;
+    void order();
+
+    // The plays of the highest rank met so far (steps played, the larger die), in generation order;
+    // those left at the end are the legal plays.
+    std::vector<Play> m_candidates;
     std::vector<Play> m_plays;
-    struct Ranked {
-        double value;
-        std::int32_t index; // into m_candidates, which is the generation order
-    };
-    std::vector<Ranked> m_order;
+    std::vector<const Play*> m_order;
+    // Sort keys of the scored candidates: the value's bits in an order that compares as the value, and
+    // the candidate's index in the low bits, which the value of a 6-byte real leaves clear. Packed while
+    // every value and index fits; else the sort compares the candidates themselves.
+    static constexpr std::uint64_t KeyIndexBits = 0x1FFF;
+    std::vector<std::uint64_t> m_keys;
+    bool m_packedKeys = true;
     // Open-addressed set of the positions seen (indexes into m_seen); a slot is live when its stamp is
     // the current one, so no clearing is needed between calls.
     std::vector<Seen> m_seen;

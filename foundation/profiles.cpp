@@ -31,7 +31,6 @@ bool LoadPlayerProfile(const std::string& Name, PlayerProfile& Profile) {
 }
 
 void ApplyPlayerProfile(const PlayerProfile& Profile) {
-    const PlayerProfile& p = Profile;
-    SetComputerParams(p.Level, p.F, p.G, p.A, p.B, p.D, p.C, p.E, p.H, p.I);
-    EngineProgress = p.GaugeFlag != 0 ? ThinkingGauge : nullptr;
+    engine::setComputerParamsOf(Profile);
+    EngineProgress = Profile.GaugeFlag != 0 ? ThinkingGauge : nullptr;
 }

@@ -96,3 +96,62 @@ TEST(EngineCli, EvalPrintsTheValueAndTheGammonCoefficient) {
     ASSERT_FALSE(output.empty()) << "enginecli did not run";
     EXPECT_EQ(output, "0 1\n1 1\nerror: not a list of integers\n");
 }
+
+TEST(EngineCli, BearoffPrintsTheTableValues) {
+    int status = -1;
+    const std::string output = runEngineCli(
+        "bearoff", "0 0 0 0 0 1\n1 0 0 0 0 0\n15 0 0 0 0 0\n0 0 0 0 0 0\n8 8 0 0 0 0\n1 2\n", status);
+    ASSERT_FALSE(output.empty()) << "enginecli did not run";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(output,
+              "1000\n1250\n12266\n0\nerror: more than 15 checkers\nerror: expected 6 integers, got 2\n");
+    EXPECT_NE(runEngineCli("bearoff --endgame /nonexistent", "0 0 0 0 0 1\n", status), "1000\n");
+    EXPECT_NE(status, 0);
+}
+
+TEST(EngineCli, ChoosePrintsThePlayAndTheResultingPosition) {
+    int status = -1;
+    const std::string output = runEngineCli("choose",
+                                            // only the 6 can be played from 12
+                                            "0 -2 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 6 5\n"
+                                            // the last checker off with both dice, 6/1/off
+                                            "0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -1 0 0 6 5\n"
+                                            // a double plays four steps
+                                            "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -1 0 4 1 1\n" +
+                                                Opening + "\n",
+                                            status);
+    ASSERT_FALSE(output.empty()) << "enginecli did not run";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(output, "from 12 0 0 0 dice 6 5 after 0 -2 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                      "from 6 1 0 0 dice 5 6 after 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -1 0 0\n"
+                      "from 25 25 25 25 dice 1 1 after 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -1 4 0\n"
+                      "error: expected 28 integers, got 26\n");
+}
+
+TEST(EngineCli, CubePrintsBothDecisionsWithTheirEstimates) {
+    int status = -1;
+    const std::string race = "0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 -1 0 0 0 0 0 0";
+    const std::string output =
+        runEngineCli("cube",
+                     race + " 1 0 0 0 0\n" +
+                         // the opponent owns the cube
+                         race + " 2 2 0 0 0\n" + race + " 3 0 0 0 0\n" + race + " 1 0 5 5 0\n",
+                     status);
+    ASSERT_FALSE(output.empty()) << "enginecli did not run";
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < output.size();) {
+        const std::size_t end = output.find('\n', at);
+        lines.push_back(output.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    // A = 250, B = 1250: x = 0.625, doubled by 1 / 0.85, taken at 0.7 of it.
+    double doubling = 0, taking = 0;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "double yes %lf take no %lf", &doubling, &taking), 2) << lines[0];
+    EXPECT_NEAR(doubling, 0.625 / 0.85, 1e-12);
+    EXPECT_NEAR(taking, -0.4375, 1e-12);
+    EXPECT_EQ(lines[1].rfind("double no - take no ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "error: a cube value that is not a power of two up to 4096");
+    EXPECT_EQ(lines[3], "error: a score outside the match");
+}

@@ -141,6 +141,23 @@ TEST_F(EvaluateTest, GammonFactorRules) {
     EXPECT_EQ(GammonFactor(1, gammon, 1, 1.0), 2.0);
 }
 
+// The match score that decides whether a gammon counts is the winner's, by his side of the game: side
+// 1 with all fifteen checkers on its 18-point against side 2's last checker on its 1-point.
+TEST_F(EvaluateTest, GammonRateInAMatchLooksAtTheWinnersScore) {
+    const CheckerTable table = enginetest::tableOf(boardOf({{18, 15}, {24, -1}}));
+    MatchMode = true;
+    MatchLength = 5;
+    MatchScores = {0, 0, 4}; // side 2 wins the match with any win
+    EXPECT_EQ(GammonRate(table, 1, 1), 1.0);
+    MatchScores = {0, 4, 0};
+    EXPECT_EQ(GammonRate(table, 1, 1), 2.0);
+    // Seen from side 2 the same position: side 1's losses are side 2's wins.
+    const CheckerTable mirrored = engine::checkerTableOf(boardOf({{1, 1}, {7, -15}}), 2);
+    EXPECT_EQ(GammonRate(mirrored, 1, 1), 2.0);
+    MatchScores = {0, 0, 4};
+    EXPECT_EQ(GammonRate(mirrored, 1, 1), 1.0);
+}
+
 TEST_F(EvaluateTest, GammonRateOfTheOpening) {
     // The opening loser is 167 pips behind any gammon: g and bg are both 0.
     EXPECT_EQ(GammonRate(StartCheckerTable(), 1, 1), 1.0);

@@ -1,8 +1,13 @@
-// Random boards, legal positions or not, through generation, evaluation, the rule questions and the
-// notation: nothing may read or write outside its arrays (the sanitizers watch), results stay finite
-// and in range, and on legal positions the plays agree with the brute-force oracle.
+// Random boards, legal positions or not, through generation, evaluation, the rule questions, the
+// notation and the computer player: nothing may read or write outside its arrays (the sanitizers watch),
+// results stay finite and in range, and on legal positions the plays agree with the brute-force oracle
+// and the computer plays one of them.
 
+#include "engine/bearoff.h"
+#include "engine/computer.h"
+#include "engine/cube.h"
 #include "engine/evaluate.h"
+#include "engine/matchequity.h"
 #include "engine/gamerecord.h"
 #include "engine/movegen.h"
 #include "engine/moverules.h"
@@ -172,4 +177,60 @@ TEST_F(EngineFuzz, RandomBoardsThroughEveryRoutine) {
         }
     }
     EXPECT_GT(oracleChecks, 100);
+}
+
+TEST_F(EngineFuzz, RandomPositionsThroughTheComputerPlayer) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> die(1, 6);
+    AppDir = std::string(BREVALUNE_BUILD_DIR) + "/";
+    LoadEndgame();
+    ASSERT_NE(EndgameTable, nullptr);
+    SearchWidth = 2;
+    int searched = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const TBoard board = randomBoard(rng);
+        if (!engine::boardIsConsistent(board)) continue;
+        SCOPED_TRACE("trial " + std::to_string(trial) + ": " + testing::PrintToString(board));
+        CubeValue = static_cast<std::uint16_t>(1u << (trial % 7));
+        MatchMode = trial % 3 == 0;
+        MatchLength = 1 + trial % 11;
+        MatchScores = {0, trial % MatchLength, (trial / 3) % MatchLength};
+        SkipDoubles = trial % 2 == 0;
+        const auto side = static_cast<std::uint8_t>(1 + trial % 2);
+        SideToPlay = side;
+        OffCount[side] = static_cast<std::uint8_t>(15 - engine::moverCheckers(board));
+        OffCount[3 - side] = static_cast<std::uint8_t>(15 - engine::opponentCheckers(board));
+        const CheckerTable table = engine::checkerTableOf(board, side);
+
+        const int d1 = die(rng), d2 = die(rng);
+        TMoveList list;
+        if (GenerateMoves(board, static_cast<std::uint8_t>(d1), static_cast<std::uint8_t>(d2), list, false) >
+            0) {
+            ++searched;
+            std::uint8_t from[5] = {}, die1 = 0, die2 = 0;
+            ChooseMove(table, side, static_cast<std::uint8_t>(d1), static_cast<std::uint8_t>(d2), from[1],
+                       from[2], from[3], from[4], die1, die2);
+            bool listed = false;
+            for (const TMoveNode& play : list)
+                listed = listed ||
+                         (play.From[1] == from[1] && play.From[2] == from[2] && play.From[3] == from[3] &&
+                          play.From[4] == from[4] && play.StepDie[1] == die1 && play.StepDie[2] == die2);
+            ASSERT_TRUE(listed) << "a play that is not legal";
+        }
+        for (const std::uint8_t owner : {0, 1, 2}) {
+            ComputerDoubles(table, side, owner);
+            ComputerTakes(table, side, owner);
+        }
+        ASSERT_FALSE(LinearShape);
+        ASSERT_TRUE(std::isfinite(PositionEquity(table, side, static_cast<std::uint8_t>(trial % 3))));
+        ASSERT_LE(BearoffValue(board), 12266);
+        for (const std::uint8_t mode : {1, 2})
+            ASSERT_TRUE(std::isfinite(BearoffCubeValue(board, mode)));
+        BearoffNearlyOff(board);
+        ASSERT_TRUE(std::isfinite(MatchTakePoint(trial % 2 == 0)));
+        ASSERT_TRUE(std::isfinite(MatchDoublePoint(trial % 2 == 0)));
+        const double equity = MatchEquity(die(rng) * 7 - 24, die(rng) * 6 - 12, die(rng) * 6 - 12);
+        ASSERT_TRUE(equity >= 0 && equity <= 1) << equity;
+    }
+    EXPECT_GT(searched, 100);
 }

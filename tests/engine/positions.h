@@ -3,7 +3,10 @@
 // Positions and conversions shared by the engine tests.
 
 #include "engine/board.h"
+#include "engine/evaluate.h"
+#include "engine/movegen.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -85,25 +88,46 @@ inline const std::vector<NamedPosition>& namedPositions() {
 // A checker table holding `board` as side 1 sees it (side 1's checkers positive); checkers that are
 // not on the board are borne off.
 inline CheckerTable tableOf(const TBoard& board) {
-    CheckerTable table = StartCheckerTable();
-    int next1 = FirstCheckerOf(1);
-    int next2 = FirstCheckerOf(2);
-    for (int index = 0; index <= 25; ++index) {
-        const int n = board[static_cast<std::size_t>(index)];
-        for (int k = 0; k < (n < 0 ? -n : n); ++k) {
-            const std::uint8_t side = n > 0 ? 1 : 2;
-            const auto point = static_cast<std::uint8_t>(side == 1 ? index : 25 - index);
-            int& record = side == 1 ? next1 : next2;
-            table[static_cast<std::size_t>(record++)] = {PointToSlot(point, side),
-                                                         PointToQuadrant(point, side),
-                                                         static_cast<std::uint8_t>(k), side, 0};
+    return engine::checkerTableOf(board, 1);
+}
+
+struct PositionWithRoll {
+    TBoard board;
+    int die1, die2;
+};
+
+// Positions of real games, the sides still in contact, each with the roll to play: games from the
+// opening in which both sides play one of their three best plays by the static evaluation, with dice
+// and choices from a fixed linear congruential sequence, so the set is the same on every machine.
+// Every third position of a game is taken, at most `count` in all. Money play, the cube centred at 1.
+inline std::vector<PositionWithRoll> contactPositions(std::size_t count) {
+    std::vector<PositionWithRoll> positions;
+    std::uint32_t seed = 20'240'611;
+    auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1'664'525u + 1'013'904'223u;
+        return (seed >> 16) % range;
+    };
+    while (positions.size() < count) {
+        TBoard board = startBoard();
+        for (int turn = 0; turn < 120 && positions.size() < count; ++turn) {
+            const int die1 = 1 + static_cast<int>(next(6)), die2 = 1 + static_cast<int>(next(6));
+            const engine::Rearmost rearmost = engine::rearmostCheckers(board);
+            if (rearmost.mover < rearmost.opponent) break; // a race from here on
+            if (turn % 3 == 2) positions.push_back({board, die1, die2});
+            TMoveList list;
+            const int plays = GenerateMoves(board, static_cast<std::uint8_t>(die1),
+                                            static_cast<std::uint8_t>(die2), list, false);
+            if (plays > 0) {
+                const TMoveNode* play = list.First();
+                for (std::uint32_t skip = next(static_cast<std::uint32_t>(std::min(plays, 3))); skip > 0;
+                     --skip)
+                    play = TMoveList::NextOf(play);
+                board = play->After;
+            }
+            FlipBoard(board, board);
         }
     }
-    for (; next1 <= LastCheckerOf(1); ++next1)
-        table[static_cast<std::size_t>(next1)] = {0, ZoneOff, 0, 1, 0};
-    for (; next2 <= LastCheckerOf(2); ++next2)
-        table[static_cast<std::size_t>(next2)] = {0, ZoneOff, 0, 2, 0};
-    return table;
+    return positions;
 }
 
 } // namespace enginetest

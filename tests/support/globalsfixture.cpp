@@ -1,6 +1,8 @@
 #include "support/globalsfixture.h"
 
+#include "engine/bearoff.h"
 #include "engine/board.h"
+#include "engine/computer.h"
 #include "engine/gamerecord.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/texttable.h"
@@ -15,6 +17,8 @@ void resetAll() {
     Checkers = CheckerTable{};
     GameRecord.Reset();
     TextTable = {};
+    engine::resetComputerPlayer();
+    FreeEndgame();
 }
 
 } // namespace
