@@ -1,5 +1,7 @@
 #include "engine/computer.h"
 
+#include "foundation/core/rounding.h"
+
 #include "engine/bearoff.h"
 #include "engine/evaluate.h"
 #include "engine/movegen.h"
@@ -212,7 +214,7 @@ void SetComputerParams(std::uint8_t Level, double P1, double, double P3, double 
                        double P7, double P8, double P9) {
     // Round(P1 x 20) + 1, held to 1..255 so that no profile value can overflow the byte.
     const double scaled = std::isfinite(P1) ? std::clamp(P1 * 20, 0.0, 254.0) : 0.0;
-    SearchWidth = static_cast<std::uint8_t>(engine::roundHalfEven(scaled) + 1);
+    SearchWidth = static_cast<std::uint8_t>(core::roundHalfEven(scaled) + 1);
     LookaheadWeight = P3;
     double sum = P4 + P5 + P6 + P7;
     if (sum == 0) sum = 1;

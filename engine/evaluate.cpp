@@ -1,5 +1,7 @@
 #include "engine/evaluate.h"
 
+#include "foundation/core/rounding.h"
+
 #include "foundation/core/globals.h"
 #include "foundation/core/scopedvalue.h"
 
@@ -215,7 +217,7 @@ double gammonFactorOf(std::uint16_t cube, std::uint8_t side, double x, GammonSum
     if (w == 0) return s.backgammonPips > 0 ? 3.0 : 2.0;
     // With a winner at most 375 pips from home, coefficients past +-1200 give the same weights as
     // +-1200; the bound keeps the products inside 32 bits.
-    const Int k = static_cast<Int>(engine::roundHalfEven(std::clamp(x * 1000, -1.2e6, 1.2e6)));
+    const Int k = static_cast<Int>(core::roundHalfEven(std::clamp(x * 1000, -1.2e6, 1.2e6)));
     const Int gammon = s.gammonPips;
     const Int backgammon = s.backgammonPips;
     auto quotient = [w](Int a) -> Int {
@@ -239,16 +241,6 @@ namespace engine {
 
 constinit const EvalTermsTable evalTerms = makeTerms();
 std::uint8_t moverSide = 2;
-
-long long roundHalfEven(double value) {
-    long long whole = static_cast<long long>(value); // toward zero
-    const double fraction = value - static_cast<double>(whole);
-    if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0))
-        ++whole;
-    else if (fraction < -0.5 || (fraction == -0.5 && (whole & 1) != 0))
-        --whole;
-    return whole;
-}
 
 double gameOverValue(const TBoard& board) {
     if (opponentCheckers(board) < CheckersPerSide) return 1.0;

@@ -69,9 +69,6 @@ constexpr std::uint8_t otherSide(std::uint8_t side) {
 // The value of a finished game for the mover, who has no checker left: 1 single, 2 gammon, 3 backgammon.
 double gameOverValue(const TBoard& board);
 
-// Banker's rounding of a real to an integer, as the platform's Round does.
-long long roundHalfEven(double value);
-
 // The sums over the 26 indexes that the evaluation is made of, as packed words (their layout is the
 // evaluation's own). A step changes two or three indexes only, so the generator keeps the sums of each
 // position up to date step by step instead of summing every board again.

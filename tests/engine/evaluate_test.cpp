@@ -1,4 +1,5 @@
 #include "engine/evaluate.h"
+#include "foundation/core/rounding.h"
 
 #include "foundation/core/globals.h"
 #include "foundation/core/scopedvalue.h"
@@ -165,9 +166,9 @@ TEST_F(EvaluateTest, GammonRateOfTheOpening) {
 }
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
-    EXPECT_EQ(engine::roundHalfEven(2.5), 2);
-    EXPECT_EQ(engine::roundHalfEven(3.5), 4);
-    EXPECT_EQ(engine::roundHalfEven(-2.5), -2);
-    EXPECT_EQ(engine::roundHalfEven(2.4999), 2);
-    EXPECT_EQ(engine::roundHalfEven(-0.6), -1);
+    EXPECT_EQ(core::roundHalfEven(2.5), 2);
+    EXPECT_EQ(core::roundHalfEven(3.5), 4);
+    EXPECT_EQ(core::roundHalfEven(-2.5), -2);
+    EXPECT_EQ(core::roundHalfEven(2.4999), 2);
+    EXPECT_EQ(core::roundHalfEven(-0.6), -1);
 }
