@@ -5,6 +5,7 @@
 #include "foundation/instdlg.h"
 #include "platform/cp1252.h"
 #include "platform/profilerecord.h"
+#include "platform/screen.h"
 #include "platform/userdirs.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -54,7 +54,7 @@ void SelectLocalDataDir() {
     if (value == NoLocalDir) {
         TInstDlg dialog;
         dialog.presetFolder(platform::toUi(DefaultLocalDataDir()));
-        if (dialog.exec() != TInstDlg::ResultOk) std::exit(1);
+        if (dialog.exec() != TInstDlg::ResultOk) platform::Halt(1);
         platform::WriteProfileString(LocalDirSection, LocalDirKey, ProgramVersion + "," + LocalDir);
     } else {
         LocalDir = value;

@@ -3,8 +3,7 @@
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/textrecords.h"
-
-#include <cstdlib>
+#include "platform/screen.h"
 
 std::string EmptyListText;
 std::array<std::string, 4> ResultKindNames;
@@ -40,7 +39,7 @@ void LoadLanguage() {
     } else {
         Language = 2;
         // No text is available for a message.
-        if (!core::fileExists(foundation::textFilePath(2))) std::exit(1);
+        if (!core::fileExists(foundation::textFilePath(2))) platform::Halt(1);
         LoadTexts(2);
     }
     EmptyListText = TextTable[186];
