@@ -5,12 +5,16 @@
 #include "foundation/core/strings.h"
 #include "foundation/core/translationarchive.h"
 #include "foundation/headersections.h"
+#include "platform/components.h"
 #include "platform/cp1252.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
@@ -19,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -43,8 +48,6 @@ constexpr PropertyAlias PropertyAliases[] = {
     {"Caption", "QMenu", "title"},
     {"Caption", "QAction", "text"},
     {"Caption", "QWidget", "windowTitle", true},
-    {"Hint", "QWidget", "toolTip"},
-    {"Hint", "QAction", "toolTip"},
     {"Text", "QLineEdit", "text"},
     {"Text", "QComboBox", "currentText"},
     {"Title", "QWidget", "windowTitle", true},
@@ -168,6 +171,12 @@ void setSectionWidth(QObject* object, int index, const std::string& widthText) {
 void applyProperty(QObject* component, const std::string& name, const std::string& value) {
     const QString uiName = platform::toUi(name);
     const QString uiValue = platform::toUi(value);
+    // A hint is "short|long": the tooltip shows its short part and the status line its long part.
+    if (sameIgnoringCase(uiName, QStringLiteral("Hint")) &&
+        (qobject_cast<QWidget*>(component) || qobject_cast<QAction*>(component))) {
+        platform::setHint(component, uiValue);
+        return;
+    }
     if (writeStringProperty(component, uiName, uiValue) || writeAlias(component, uiName, uiValue) ||
         writePageCaption(component, uiName, uiValue))
         return;
@@ -227,6 +236,24 @@ void translateForm(TTranslate& translate, const std::string& entry) {
     if (Language < 2) return;
     translate.FileName = AppDir + "US/" + entry;
     translate.setTest(1);
+}
+
+bool installQtTranslations(int language) {
+    // The translator lives with the application, found again by its name when the language changes.
+    const QString name = QStringLiteral("QtTranslations");
+    if (auto* previous = qApp->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(previous);
+        delete previous;
+    }
+    const char* const suffix = language == 1 ? "fr" : language == 3 ? "es" : "en";
+    auto* translator = new QTranslator(qApp);
+    translator->setObjectName(name);
+    if (!translator->load(QStringLiteral("qtbase_") + QLatin1String(suffix),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 } // namespace foundation
