@@ -327,7 +327,7 @@ void TMainForm::createBoardControls() {
         button->setObjectName(i == 9 ? QStringLiteral("gbtn9") : QStringLiteral("Gbtn%1").arg(i));
         platform::setTag(button, i);
         platform::setHint(button,
-                         platform::toUi(core::sourceText(PaintedButtonHints[static_cast<std::size_t>(i)])));
+                          platform::toUi(core::sourceText(PaintedButtonHints[static_cast<std::size_t>(i)])));
         Gbtn[static_cast<std::size_t>(i)] = button;
     }
     Image6 = makeChild<QLabel>(BoardArea, "Image6");

@@ -171,7 +171,8 @@ void TMainForm::FormCreate() {
 
     // 9. No sockets library, no program.
     if (!WinsockLoaded()) {
-        platform::ShowPlatformMessage(platform::toUi(core::sourceText("Winsock.dll non trouvé / not found")), QString());
+        platform::ShowPlatformMessage(platform::toUi(core::sourceText("Winsock.dll non trouvé / not found")),
+                                      QString());
         platform::Halt(1);
     }
 
@@ -254,7 +255,9 @@ void TMainForm::StartupPhase1() {
     if (!LoadBoardGeometry()) {
         // The theme was checked when it was chosen; a file damaged since then ends the program here.
         platform::ShowPlatformMessage(
-            platform::toUi(core::sourceText("Le plateau ne peut pas être chargé. / The board cannot be loaded.")), QString());
+            platform::toUi(
+                core::sourceText("Le plateau ne peut pas être chargé. / The board cannot be loaded.")),
+            QString());
         close();
         return;
     }

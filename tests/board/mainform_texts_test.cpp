@@ -33,8 +33,9 @@ protected:
 
     // A main window started as a user of the language starts it.
     std::unique_ptr<TMainForm> startIn(int language) {
-        core::writeFileAtomic(AppDir + "QUORVA.INI", "[Net]\r\nLogin=Tester\r\n[Display]\r\nResolutionN=1\r\nLangage=" +
-                                                         std::to_string(language) + "\r\n");
+        core::writeFileAtomic(AppDir + "QUORVA.INI",
+                              "[Net]\r\nLogin=Tester\r\n[Display]\r\nResolutionN=1\r\nLangage=" +
+                                  std::to_string(language) + "\r\n");
         auto form = std::make_unique<TMainForm>();
         runStartUp(*form);
         return form;
@@ -73,10 +74,10 @@ TEST_F(MainFormTextsTest, EveryVisibleTextHasItsEnglishAndSpanishLine) {
 TEST_F(MainFormTextsTest, EachLanguageShowsItsMenusWithTheirAccentsAndTheCaptionAsSet) {
     struct Case {
         int language;
-        const char* game;     // the first menu
-        const char* stop;     // its first item
-        const char* hint;     // the roll button's hint
-        const char* copy;     // Qt's own context menu of the chat line
+        const char* game; // the first menu
+        const char* stop; // its first item
+        const char* hint; // the roll button's hint
+        const char* copy; // Qt's own context menu of the chat line
     };
     const Case cases[] = {
         {1, "&Partie", "&Arrêter le match", "Lancer les dés automatiquement", "Cop&ier"},
@@ -103,8 +104,8 @@ TEST_F(MainFormTextsTest, EachLanguageShowsItsMenusWithTheirAccentsAndTheCaption
 
         form->ShowOnlineMenus(true);
         for (QMenu* menu : {form->Partie1, form->Actions1, form->Dialogue2, form->Options2, form->Aide2})
-            EXPECT_TRUE(testsupport::saveScreenshot(openedMenu(*form, menu), "mainmenu-" +
-                                                    menu->objectName().toStdString() + "-" +
-                                                    LanguageNames[c.language]));
+            EXPECT_TRUE(testsupport::saveScreenshot(openedMenu(*form, menu),
+                                                    "mainmenu-" + menu->objectName().toStdString() + "-" +
+                                                        LanguageNames[c.language]));
     }
 }

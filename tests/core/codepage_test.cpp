@@ -11,8 +11,10 @@ TEST(Codepage, SourceTextsBecomeTheBytesTheDataFilesHold) {
     const Case cases[] = {
         {"Arrêter le match", "Arr\xEAter le match"},
         {"Matchs à finir", "Matchs \xE0 finir"},
-        {"Ñandú ¿qué?", "\xD1" "and\xFA \xBFqu\xE9?"},
-        {"œuvre — 5 € “ok”", "\x9C" "uvre \x97 5 \x80 \x93ok\x94"},
+        {"Ñandú ¿qué?", "\xD1"
+                        "and\xFA \xBFqu\xE9?"},
+        {"œuvre — 5 € “ok”", "\x9C"
+                             "uvre \x97 5 \x80 \x93ok\x94"},
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -30,10 +32,10 @@ TEST(Codepage, TextThatIsNotUtf8OrOutsideTheCodePageIsRefusedWithItsReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"caf\xE9", "not valid UTF-8"},              // a Windows-1252 byte, not UTF-8
-        {"\xC3", "not valid UTF-8"},                 // cut after its lead byte
-        {"\xC0\xAF", "not valid UTF-8"},             // an overlong '/'
-        {"\xED\xA0\x80", "not valid UTF-8"},         // a surrogate
+        {"caf\xE9", "not valid UTF-8"},      // a Windows-1252 byte, not UTF-8
+        {"\xC3", "not valid UTF-8"},         // cut after its lead byte
+        {"\xC0\xAF", "not valid UTF-8"},     // an overlong '/'
+        {"\xED\xA0\x80", "not valid UTF-8"}, // a surrogate
         {"\xE2\x86\x92", "character U+2192 is not in Windows-1252"},
         {"\xF0\x9F\x8E\xB2", "character U+1F3B2 is not in Windows-1252"},
     };

@@ -66,8 +66,8 @@ TEST_F(WindowTextsTest, NoTextIsMisdecodedInAnyLanguageAndEachIsPhotographed) {
             EXPECT_EQ(testsupport::misdecodedTexts(*shown), std::vector<std::string>{});
             shown->show();
             QApplication::processEvents();
-            EXPECT_TRUE(testsupport::saveScreenshot(shown->grab().toImage(),
-                                                    std::string(window.shot) + "-" + LanguageNames[language]));
+            EXPECT_TRUE(testsupport::saveScreenshot(shown->grab().toImage(), std::string(window.shot) + "-" +
+                                                                                 LanguageNames[language]));
         }
     }
 }
@@ -87,11 +87,11 @@ TEST(MisdecodedText, UtfEightReadAsWindows1252IsFoundAndRightTextIsNot) {
     };
     const Case cases[] = {
         {"Arrêter le match", false},
-        {"ArrÃªter le match", true},     // ê read byte by byte
+        {"ArrÃªter le match", true},             // ê read byte by byte
         {"Matchs \xC3\x83\xC2\xA0 finir", true}, // à: its second byte reads as a no-break space
-        {"Â¿Seguro?", true},              // ¿
-        {"Brevalune â€” 3.0", true},      // a dash, three bytes
-        {"Ãtre", false},                  // a capital A tilde before a letter is not a sequence
+        {"Â¿Seguro?", true},                     // ¿
+        {"Brevalune â€” 3.0", true},             // a dash, three bytes
+        {"Ãtre", false},                         // a capital A tilde before a letter is not a sequence
         {"Tirar los dados automáticamente", false},
         {"œuvre, €, ÿ", false},
     };

@@ -30,10 +30,13 @@ struct Collector {
     std::vector<ComponentText> texts;
 
     void add(const QObject* component, const char* property, int index, const QString& text, bool shown) {
-        if (!text.isEmpty()) texts.push_back({component, component->objectName(), property, index, text, shown});
+        if (!text.isEmpty())
+            texts.push_back({component, component->objectName(), property, index, text, shown});
     }
 
-    void hint(const QObject* component, bool shown) { add(component, "Hint", -1, platform::Hint(component), shown); }
+    void hint(const QObject* component, bool shown) {
+        add(component, "Hint", -1, platform::Hint(component), shown);
+    }
 
     void widget(const QWidget* w, bool isWindow) {
         const bool shown = isWindow || !(w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden());
@@ -44,20 +47,29 @@ struct Collector {
         }
         hint(w, shown);
         if (const auto* label = qobject_cast<const QLabel*>(w)) add(w, "Caption", -1, label->text(), shown);
-        if (const auto* button = qobject_cast<const QAbstractButton*>(w)) add(w, "Caption", -1, button->text(), shown);
-        if (const auto* group = qobject_cast<const QGroupBox*>(w)) add(w, "Caption", -1, group->title(), shown);
+        if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            add(w, "Caption", -1, button->text(), shown);
+        if (const auto* group = qobject_cast<const QGroupBox*>(w))
+            add(w, "Caption", -1, group->title(), shown);
         if (const auto* items = dynamic_cast<const TranslatableItems*>(w))
-            for (int i = 0; i < items->itemCount(); ++i) add(w, "List", i, items->itemText(i), shown);
+            for (int i = 0; i < items->itemCount(); ++i)
+                add(w, "List", i, items->itemText(i), shown);
         if (const auto* header = dynamic_cast<const HeaderSections*>(w))
-            for (int i = 0; i < header->sectionCount(); ++i) add(w, "List", i, header->sectionText(i), shown);
+            for (int i = 0; i < header->sectionCount(); ++i)
+                add(w, "List", i, header->sectionText(i), shown);
         if (const auto* list = qobject_cast<const QListWidget*>(w))
-            for (int i = 0; i < list->count(); ++i) add(w, "List", i, list->item(i)->text(), shown);
+            for (int i = 0; i < list->count(); ++i)
+                add(w, "List", i, list->item(i)->text(), shown);
         if (const auto* combo = qobject_cast<const QComboBox*>(w))
-            for (int i = 0; i < combo->count(); ++i) add(w, "List", i, combo->itemText(i), shown);
+            for (int i = 0; i < combo->count(); ++i)
+                add(w, "List", i, combo->itemText(i), shown);
         if (const auto* tabs = qobject_cast<const QTabWidget*>(w))
-            for (int i = 0; i < tabs->count(); ++i) add(w, "List", i, tabs->tabText(i), shown);
-        if (const auto* bar = qobject_cast<const QTabBar*>(w); bar && !qobject_cast<const QTabWidget*>(w->parent()))
-            for (int i = 0; i < bar->count(); ++i) add(w, "List", i, bar->tabText(i), shown);
+            for (int i = 0; i < tabs->count(); ++i)
+                add(w, "List", i, tabs->tabText(i), shown);
+        if (const auto* bar = qobject_cast<const QTabBar*>(w);
+            bar && !qobject_cast<const QTabWidget*>(w->parent()))
+            for (int i = 0; i < bar->count(); ++i)
+                add(w, "List", i, bar->tabText(i), shown);
         if (const auto* view = qobject_cast<const QHeaderView*>(w); view && view->model())
             for (int i = 0; i < view->count(); ++i)
                 add(w, "List", i, view->model()->headerData(i, view->orientation()).toString(), shown);
@@ -150,7 +162,8 @@ std::vector<std::string> untranslatedTexts(const QWidget& window, const std::str
             continue;
         }
         const std::set<LineKey> lines = entryLines(window, *archive, entry);
-        const std::string where = QDir(QString::fromStdString(path)).dirName().toStdString() + " " + entry + ": ";
+        const std::string where =
+            QDir(QString::fromStdString(path)).dirName().toStdString() + " " + entry + ": ";
         for (const ComponentText& text : texts) {
             if (!text.shown || !holdsLetter(text.text) || filledAtRunTime.count(text.name)) continue;
             const QObject* reached = reachedBy(&window, text.name);
