@@ -66,14 +66,6 @@ QString className(const QObject* object) {
     return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
-// Depth first: the object itself, then each child in creation order, each followed by its own.
-QObject* findComponent(QObject* object, const QString& name) {
-    if (sameIgnoringCase(object->objectName(), name)) return object;
-    for (QObject* child : object->children())
-        if (QObject* found = findComponent(child, name)) return found;
-    return nullptr;
-}
-
 // A writable string property of that name; never a name the class lacks, which Qt would add as a
 // dynamic property.
 bool writeStringProperty(QObject* object, const QString& name, const QString& value) {
@@ -217,7 +209,7 @@ void TTranslate::applyLines(const std::vector<std::string>& lines) {
         if (line[0] != ' ') {
             const std::string name = line.substr(0, equals);
             const std::string type = equals == std::string::npos ? std::string() : line.substr(equals + 1);
-            current = findComponent(m_owner, platform::toUi(name));
+            current = foundation::findComponent(m_owner, platform::toUi(name));
             if (!current && sameIgnoringCase(platform::toUi(type), className(m_owner))) current = m_owner;
             continue;
         }
@@ -231,6 +223,13 @@ void TTranslate::applyLines(const std::vector<std::string>& lines) {
 }
 
 namespace foundation {
+
+QObject* findComponent(QObject* object, const QString& name) {
+    if (sameIgnoringCase(object->objectName(), name)) return object;
+    for (QObject* child : object->children())
+        if (QObject* found = findComponent(child, name)) return found;
+    return nullptr;
+}
 
 void translateForm(TTranslate& translate, const std::string& entry) {
     if (Language < 2) return;

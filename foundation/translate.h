@@ -61,6 +61,10 @@ private:
 
 namespace foundation {
 
+// The component a line of that name selects: the first whose name equals it ignoring case, depth first
+// (the object itself, then each child in creation order, each followed by its own).
+QObject* findComponent(QObject* object, const QString& name);
+
 // What a window's creation handler does: when the language is not French, FileName := AppDir + "US/"
 // + entry, then Test := 1.
 void translateForm(TTranslate& translate, const std::string& entry);

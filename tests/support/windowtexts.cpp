@@ -93,12 +93,9 @@ QString className(const QObject* object) {
     return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
-// The component a translation line of that name reaches: the first of the name, depth first.
-const QObject* reachedBy(const QObject* object, const QString& name) {
-    if (object->objectName().compare(name, Qt::CaseInsensitive) == 0) return object;
-    for (const QObject* child : object->children())
-        if (const QObject* found = reachedBy(child, name)) return found;
-    return nullptr;
+// The component a translation line of that name reaches.
+const QObject* reachedBy(const QWidget* window, const QString& name) {
+    return foundation::findComponent(const_cast<QWidget*>(window), name);
 }
 
 using LineKey = std::tuple<QString, QString, int>; // component and property in lower case, index
