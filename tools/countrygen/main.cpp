@@ -21,6 +21,9 @@
 namespace {
 
 constexpr int IconSide = 32;
+// The flag set's own size; its few pictures of another size (a square flag, a pennant) are centred
+// on a transparent field of this size, so list rows and boxes line up.
+constexpr QSize SmallFlagSize(16, 11);
 
 void report(const QString& message) { std::fprintf(stderr, "countrygen: %s\n", qPrintable(message)); }
 
@@ -36,6 +39,15 @@ bool writeImage(const QString& path, const QImage& image, const char* format) {
     if (!file.open(QIODevice::WriteOnly)) return false;
     QImageWriter writer(&file, format);
     return writer.write(image) && file.commit();
+}
+
+QImage smallFlag(const QImage& flag) {
+    if (flag.size() == SmallFlagSize) return flag;
+    QImage field(SmallFlagSize, QImage::Format_ARGB32);
+    field.fill(Qt::transparent);
+    QPainter painter(&field);
+    painter.drawImage((field.width() - flag.width()) / 2, (field.height() - flag.height()) / 2, flag);
+    return field;
 }
 
 // The flag doubled without smoothing, so its colour fields stay sharp, centred on a transparent square.
@@ -106,11 +118,12 @@ int main(int argc, char* argv[]) {
     }
     for (const countrygen::Country& country : *countries) {
         const QString source = flagFolder + QLatin1Char('/') + country.flag + QStringLiteral(".png");
-        const QImage flag(source);
-        if (flag.isNull()) {
+        const QImage picture(source);
+        if (picture.isNull()) {
             report(source + QStringLiteral(" cannot be read"));
             return 1;
         }
+        const QImage flag = smallFlag(picture);
         const QString icon = dataFolder + QLatin1Char('/') + country.code + QStringLiteral(".ICO");
         const QString small = dataFolder + QStringLiteral("/FLAGS/") + country.code + QStringLiteral(".PNG");
         if (!writeImage(icon, flagIcon(flag), "ico") || !writeImage(small, flag, "png")) {
