@@ -18,7 +18,9 @@ constexpr std::size_t MaxCodeLength = 7;
 // list start again.
 constexpr std::size_t MaxRememberedMisses = 1024;
 
-bool isAsciiAlphanumeric(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiAlphanumeric(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 std::string upperCode(std::string_view code) {
     std::string upper(code);
@@ -27,12 +29,15 @@ std::string upperCode(std::string_view code) {
     return upper;
 }
 
-QString dataPath(const std::string& relative) { return QString::fromStdString(AppDir + "DATA/" + relative); }
+QString dataPath(const std::string& relative) {
+    return QString::fromStdString(AppDir + "DATA/" + relative);
+}
 
 } // namespace
 
 bool isCountryCode(std::string_view code) {
-    return !code.empty() && code.size() <= MaxCodeLength && std::all_of(code.begin(), code.end(), isAsciiAlphanumeric);
+    return !code.empty() && code.size() <= MaxCodeLength &&
+           std::all_of(code.begin(), code.end(), isAsciiAlphanumeric);
 }
 
 QPixmap smallFlag(std::string_view code) {

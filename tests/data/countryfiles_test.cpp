@@ -60,7 +60,8 @@ CountryList readList(const char* extension) {
         bool bytesValid = true;
         for (const char c : name) {
             const auto byte = static_cast<unsigned char>(c);
-            bytesValid &= byte >= 0x20 && byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D;
+            bytesValid &=
+                byte >= 0x20 && byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D;
         }
         if (!isCode(code) || !nameValid || !bytesValid) list.faults.push_back(line);
         if (list.names.count(code)) list.faults.push_back("twice: " + code);
@@ -74,7 +75,8 @@ TEST(CountryLists, AreCodeNameLinesWithOneCodeSetInTheThreeLanguages) {
     std::vector<CountryList> lists;
     for (const char* extension : Extensions) {
         lists.push_back(readList(extension));
-        EXPECT_TRUE(lists.back().faults.empty()) << "PAYS." << extension << ": " << lists.back().faults.front();
+        EXPECT_TRUE(lists.back().faults.empty())
+            << "PAYS." << extension << ": " << lists.back().faults.front();
     }
     ASSERT_GE(lists[0].codes.size(), 200u);
     for (const CountryList& list : lists)
@@ -92,7 +94,7 @@ TEST(CountryLists, NameEachCountryInItsLanguage) {
         {"ES", {"Espagne", "Spain", "España"}},
         {"US", {"États-Unis", "United States", "Estados Unidos"}},
         {"CI", {"Côte d'Ivoire", "Côte d'Ivoire", "Costa de Marfíl"}},
-        {"BO", {"Bolivie", "Bolivia", "Bolivia"}}, // the short common name, not the official one
+        {"BO", {"Bolivie", "Bolivia", "Bolivia"}},         // the short common name, not the official one
         {"VA", {"Saint-Siège", "Holy See", "Santa Sede"}}, // the parenthesised addition left out
     };
     std::array<CountryList, 3> lists = {readList("FR"), readList("US"), readList("SP")};
@@ -115,7 +117,8 @@ TEST(Flags, EveryCodeHasAnIconAndASmallFlagThatQtReads) {
 }
 
 TEST(Flags, IconShowsTheFlagCentredOnATransparentSquare) {
-    const QImage icon = QImage(QString::fromStdString(DataDir + "FR.ICO")).convertToFormat(QImage::Format_ARGB32);
+    const QImage icon =
+        QImage(QString::fromStdString(DataDir + "FR.ICO")).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(icon.isNull());
     // The tricolour doubled to 32 x 22 lies on rows 5 to 26: blue, white and red from left to right.
     EXPECT_EQ(qAlpha(icon.pixel(16, 2)), 0);

@@ -39,7 +39,9 @@ QImage mapPicture(int number) {
 }
 
 // The maps draw water blue and land, shores and borders in earth colours.
-bool isWater(QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 30; }
+bool isWater(QRgb pixel) {
+    return qBlue(pixel) > qRed(pixel) + 30;
+}
 
 TEST(Maps, AreFourBitmapsAtTheSizesOfTheTable) {
     const auto table = mapTable();

@@ -20,16 +20,16 @@ namespace countrygen {
 enum Language { French, English, Spanish, LanguageCount };
 
 struct Country {
-    QString code;                               // upper-case alpha-2 code, as sent to the server
-    QString flag;                               // the flag set's picture name (lower case)
+    QString code; // upper-case alpha-2 code, as sent to the server
+    QString flag; // the flag set's picture name (lower case)
     std::array<QString, LanguageCount> names;
 };
 
 struct CountrySources {
-    QString standardFile;                        // iso_3166-1.json of iso-codes
+    QString standardFile;                            // iso_3166-1.json of iso-codes
     std::array<Catalogue, LanguageCount> catalogues; // the English one stays empty
-    QSet<QString> flagPictures;                  // picture names the flag set holds, lower case
-    QHash<QString, QString> sharedFlags;         // code -> code whose flag it flies
+    QSet<QString> flagPictures;                      // picture names the flag set holds, lower case
+    QHash<QString, QString> sharedFlags;             // code -> code whose flag it flies
 };
 
 // Every country that has a flag, sorted by code; nothing, with the reason, when the standard's file

@@ -25,7 +25,9 @@ constexpr int IconSide = 32;
 // on a transparent field of this size, so list rows and boxes line up.
 constexpr QSize SmallFlagSize(16, 11);
 
-void report(const QString& message) { std::fprintf(stderr, "countrygen: %s\n", qPrintable(message)); }
+void report(const QString& message) {
+    std::fprintf(stderr, "countrygen: %s\n", qPrintable(message));
+}
 
 bool writeFile(const QString& path, const QByteArray& contents) {
     QSaveFile file(path);
@@ -63,9 +65,9 @@ QImage flagIcon(const QImage& flag) {
 
 std::optional<countrygen::Catalogue> catalogue(const QString& localeFolder, const char* language) {
     QString error;
-    auto result = countrygen::readCatalogue(
-        localeFolder + QLatin1Char('/') + QLatin1String(language) + QStringLiteral("/LC_MESSAGES/iso_3166-1.mo"),
-        &error);
+    auto result = countrygen::readCatalogue(localeFolder + QLatin1Char('/') + QLatin1String(language) +
+                                                QStringLiteral("/LC_MESSAGES/iso_3166-1.mo"),
+                                            &error);
     if (!result) report(error);
     return result;
 }
@@ -107,9 +109,9 @@ int main(int argc, char* argv[]) {
         report(dataFolder + QStringLiteral("/FLAGS cannot be made"));
         return 1;
     }
-    for (const auto& [language, extension] : {std::pair{countrygen::French, "FR"},
-                                              std::pair{countrygen::English, "US"},
-                                              std::pair{countrygen::Spanish, "SP"}}) {
+    for (const auto& [language, extension] :
+         {std::pair{countrygen::French, "FR"}, std::pair{countrygen::English, "US"},
+          std::pair{countrygen::Spanish, "SP"}}) {
         const QString path = dataFolder + QStringLiteral("/PAYS.") + QLatin1String(extension);
         if (!writeFile(path, QByteArray::fromStdString(countrygen::countryList(*countries, language)))) {
             report(path + QStringLiteral(" cannot be written"));

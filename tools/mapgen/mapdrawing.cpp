@@ -12,13 +12,15 @@ namespace {
 
 constexpr int GmtTimeoutMs = 60'000;
 
-QString number(double value) { return QString::number(value, 'g', 10); }
+QString number(double value) {
+    return QString::number(value, 'g', 10);
+}
 
 // The arguments every GMT call shares: the box, the low-resolution shorelines, and no history file
 // left in the working folder.
 QStringList commonArguments(const MapSpec& map) {
-    return {QStringLiteral("-R%1/%2/%3/%4").arg(number(map.west), number(map.east), number(map.south),
-                                                number(map.north)),
+    return {QStringLiteral("-R%1/%2/%3/%4")
+                .arg(number(map.west), number(map.east), number(map.south), number(map.north)),
             QStringLiteral("-Dl"), QStringLiteral("--GMT_HISTORY=false")};
 }
 
@@ -61,7 +63,8 @@ void fillSmallLakes(QByteArray& mask, const MapSpec& map) {
             component.push_back(cell);
             const int x = int(cell % map.width), y = int(cell / map.width);
             reachesEdge |= x == 0 || y == 0 || x == map.width - 1 || y == map.height - 1;
-            for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+            for (const auto& [dx, dy] :
+                 {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
                 const int nx = x + dx, ny = y + dy;
                 if (nx < 0 || ny < 0 || nx >= map.width || ny >= map.height) continue;
                 const qsizetype next = qsizetype(ny) * map.width + nx;
@@ -72,7 +75,8 @@ void fillSmallLakes(QByteArray& mask, const MapSpec& map) {
             }
         }
         if (!reachesEdge && component.size() < SmallestLake)
-            for (const qsizetype cell : component) mask[cell] = 1;
+            for (const qsizetype cell : component)
+                mask[cell] = 1;
     }
 }
 
@@ -85,7 +89,8 @@ std::optional<QByteArray> landMask(const QString& gmt, const MapSpec& map, const
     // -N gives sea 0, land 1, lake 0, island in a lake 1, pond 0.
     QStringList arguments = {QStringLiteral("grdlandmask"), QStringLiteral("-r"),
                              QStringLiteral("-I%1+n/%2+n").arg(map.width).arg(map.height),
-                             QStringLiteral("-N0/1/0/1/0"), QStringLiteral("-G") + grid + QStringLiteral("=bb")};
+                             QStringLiteral("-N0/1/0/1/0"),
+                             QStringLiteral("-G") + grid + QStringLiteral("=bb")};
     arguments += commonArguments(map);
     if (!runGmt(gmt, arguments, workFolder, error)) return std::nullopt;
     QFile file(grid);

@@ -10,9 +10,9 @@
 namespace mapgen {
 
 struct MapSpec {
-    int number = 0;                                // the n of M<n>.BMP
+    int number = 0;                                  // the n of M<n>.BMP
     double west = 0, east = 0, south = 0, north = 0; // the box shown, in degrees
-    int width = 0, height = 0;                     // pixels
+    int width = 0, height = 0;                       // pixels
     QString region;
 };
 
