@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
 
     for (const mapgen::MapSpec& map : *maps) {
         const auto mask = mapgen::landMask(gmt, map, workFolder, &error);
-        const auto borders = mask ? mapgen::borderLines(gmt, map, &error) : std::nullopt;
+        const auto borders = mask ? mapgen::borderLines(gmt, map, workFolder, &error) : std::nullopt;
         if (!borders) return fail(error);
         const QImage image = mapgen::drawMap(map, *mask, *borders).convertToFormat(QImage::Format_RGB888);
         const QString path = arguments[4] + QStringLiteral("/M%1.BMP").arg(map.number);

@@ -16,12 +16,12 @@ QString number(double value) {
     return QString::number(value, 'g', 10);
 }
 
-// The arguments every GMT call shares: the box, the low-resolution shorelines, and no history file
-// left in the working folder.
+// The arguments every GMT call shares: the box and the low-resolution shorelines. GMT runs in the
+// work folder, where it leaves its history file.
 QStringList commonArguments(const MapSpec& map) {
     return {QStringLiteral("-R%1/%2/%3/%4")
                 .arg(number(map.west), number(map.east), number(map.south), number(map.north)),
-            QStringLiteral("-Dl"), QStringLiteral("--GMT_HISTORY=false")};
+            QStringLiteral("-Dl")};
 }
 
 std::optional<QByteArray> runGmt(const QString& gmt, const QStringList& arguments, const QString& workFolder,
@@ -110,10 +110,11 @@ std::optional<QByteArray> landMask(const QString& gmt, const MapSpec& map, const
     return mask;
 }
 
-std::optional<std::vector<QPolygonF>> borderLines(const QString& gmt, const MapSpec& map, QString* error) {
+std::optional<std::vector<QPolygonF>> borderLines(const QString& gmt, const MapSpec& map,
+                                                  const QString& workFolder, QString* error) {
     QStringList arguments = {QStringLiteral("coast"), QStringLiteral("-N1"), QStringLiteral("-M")};
     arguments += commonArguments(map);
-    const auto output = runGmt(gmt, arguments, QStringLiteral("."), error);
+    const auto output = runGmt(gmt, arguments, workFolder, error);
     if (!output) return std::nullopt;
     // Multi-segment text: a line starting with '>' opens a segment, the others are "longitude latitude".
     std::vector<QPolygonF> lines;

@@ -27,7 +27,8 @@ std::optional<QByteArray> landMask(const QString& gmt, const MapSpec& map, const
                                    QString* error);
 
 // The national borders in the map's box, as lines of (longitude, latitude) points.
-std::optional<std::vector<QPolygonF>> borderLines(const QString& gmt, const MapSpec& map, QString* error);
+std::optional<std::vector<QPolygonF>> borderLines(const QString& gmt, const MapSpec& map,
+                                                  const QString& workFolder, QString* error);
 
 QImage drawMap(const MapSpec& map, const QByteArray& mask, const std::vector<QPolygonF>& borders);
 
