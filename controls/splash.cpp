@@ -95,6 +95,6 @@ void TSplash::Hide() {
 
 void TSplash::TimerTick() {
     Hide();
-    m_timer->deleteLater();
+    if (m_timer) m_timer->deleteLater(); // it is running this tick
     m_timer = nullptr;
 }
