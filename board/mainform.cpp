@@ -183,7 +183,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Timer4->setInterval(5000);
     Splash1 = makeChild<TSplash>(this, "Splash1");
     Splash1->setDelay(1000);
-    if (const std::optional<std::string> picture = core::readFile(core::resolveCase(AppDir + "DATA/Splash.bmp")))
+    if (const std::optional<std::string> picture =
+            core::readFile(core::resolveCase(AppDir + "DATA/Splash.bmp")))
         Splash1->Picture.LoadFromBytes(*picture);
 
     // A change of screen mode lays the window out again, after the change has settled.
@@ -362,7 +363,7 @@ void TMainForm::createBoardControls() {
     Frame1->resize(473, 65);
     GFImage1 = makeChild<QLabel>(Frame1, "GFImage1");
     GFImage1->setGeometry(Frame1->contentsRect()); // while the frame is hidden its layout waits
-    auto* bannerArea = new QVBoxLayout(Frame1); // the banner fills the frame inside its client margins
+    auto* bannerArea = new QVBoxLayout(Frame1);    // the banner fills the frame inside its client margins
     bannerArea->setContentsMargins(0, 0, 0, 0);
     bannerArea->addWidget(GFImage1);
     Frame1->hide();

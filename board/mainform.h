@@ -185,8 +185,8 @@ public:
 
     TTranslate* Translate1 = nullptr;
     TSplash* Splash1 = nullptr; // the start-up picture
-    QTimer* Timer3 = nullptr; // 5000 ms game step
-    QTimer* Timer4 = nullptr; // 5000 ms lobby ticker text
+    QTimer* Timer3 = nullptr;   // 5000 ms game step
+    QTimer* Timer4 = nullptr;   // 5000 ms lobby ticker text
 
     // ---- What the window owns ------------------------------------------------------------------------
     BoardSprites Sprites;

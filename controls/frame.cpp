@@ -45,7 +45,8 @@ std::vector<Run> runsAlong(int size, int skinSize, int low, int high) {
             x += length;
         }
     }
-    if (high > 0 && highStart < size) runs.push_back({highStart, size - highStart, highStart + skinSize - size});
+    if (high > 0 && highStart < size)
+        runs.push_back({highStart, size - highStart, highStart + skinSize - size});
     return runs;
 }
 

@@ -31,7 +31,9 @@ public:
     void setBottom(int value) { SetMargins(m_left, m_top, m_right, value); }
     // All four at once, with one OnChange.
     void SetMargins(int left, int top, int right, int bottom);
-    void Assign(const TMargins& source) { SetMargins(source.m_left, source.m_top, source.m_right, source.m_bottom); }
+    void Assign(const TMargins& source) {
+        SetMargins(source.m_left, source.m_top, source.m_right, source.m_bottom);
+    }
 
     std::function<void()> OnChange;
 

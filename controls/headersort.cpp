@@ -81,7 +81,8 @@ void THeaderSort::LoadSections(const std::vector<std::string>& stored) {
     m_sections.clear();
     for (const std::string& entry : stored) {
         Section section;
-        const std::size_t second = entry.empty() || entry[0] != '\0' ? std::string::npos : entry.find('\0', 1);
+        const std::size_t second =
+            entry.empty() || entry[0] != '\0' ? std::string::npos : entry.find('\0', 1);
         if (second == std::string::npos) {
             section.text = entry.empty() || entry[0] != '\0' ? entry : entry.substr(1);
         } else {

@@ -95,7 +95,8 @@ void TPub::draw() {
         m_buffer = QImage(std::max(1, width()), std::max(1, h), QImage::Format_RGB32);
         m_buffer.fill(platform::toQColor(m_bkColor));
         const QString dot = platform::toUi(std::string(1, UnlitDot));
-        const int dotWidth = std::max(1, metrics.horizontalAdvance(dot + dot) - metrics.horizontalAdvance(dot));
+        const int dotWidth =
+            std::max(1, metrics.horizontalAdvance(dot + dot) - metrics.horizontalAdvance(dot));
         m_dotRow.assign(static_cast<std::size_t>(std::min(width() / dotWidth + 1, MaxDots)), UnlitDot);
     }
     QPainter painter(&m_buffer);

@@ -77,7 +77,7 @@ void TSplash::Show() {
     splashWindow = new SplashWindow(Picture.image(), TopMost);
     splashWindow->show();
     QApplication::processEvents(); // painted at once, before the start-up work
-    if (!splashWindow) return; // hidden while it was being painted
+    if (!splashWindow) return;     // hidden while it was being painted
     if (AutoDestroy) {
         // A splash shown again after its first one ended needs a timer of its own again.
         if (!m_timer) makeTimer();

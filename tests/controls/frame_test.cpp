@@ -60,34 +60,28 @@ std::vector<std::string> paintSkin(const TMyBitmap& skin, const TMargins& margin
 TEST(PaintFrameSkin, CutsTheSkinByItsMarginsAndTilesTheMiddle) {
     struct Case {
         const char* name;
-        int skinWidth, skinHeight;
+        QSize skin; // empty: no skin
         TMargins margins;
-        int W, H;
+        QSize frame;
         std::vector<std::string> expected;
     };
+    // Margins "as wide as the skin" leave no middle tile: the middle takes the colour, and in the
+    // middle rows the edges too. Margins the skin cannot hold are dropped, right and bottom first.
     const std::vector<Case> cases = {
-        {"no margins: the whole skin tiles both ways", 3, 3, {0, 0, 0, 0}, 5, 4,
-         {"abcab", "defde", "ghigh", "abcab"}},
-        {"one-pixel margins: corners kept, a one-pixel middle stretched by tiling", 3, 3, {1, 1, 1, 1}, 5, 4,
-         {"abbbc", "deeef", "deeef", "ghhhi"}},
-        {"a two-pixel middle tiles from the margin on", 4, 3, {1, 1, 1, 1}, 7, 4,
-         {"abcbcbd", "efgfgfh", "efgfgfh", "ijkjkjl"}},
-        {"margins as wide as the skin: the middle columns take the colour", 3, 3, {1, 1, 2, 1}, 6, 4,
-         {"a...bc", "d...ef", "d...ef", "g...hi"}},
-        {"margins as high as the skin: the middle rows take the colour, edges too", 3, 3, {1, 1, 1, 2}, 5, 5,
-         {"abbbc", ".....", ".....", "deeef", "ghhhi"}},
-        {"margins wider than the skin: the right and bottom ones are dropped", 3, 3, {2, 2, 2, 2}, 5, 4,
-         {"abccc", "deff" "f", "ghiii", "ghiii"}},
-        {"margins each wider than the skin: all are dropped", 3, 3, {4, 4, 4, 4}, 4, 4,
-         {"abca", "defd", "ghig", "abca"}},
-        {"a frame narrower than its margins: the right corner lies over the left", 5, 1, {2, 0, 2, 0}, 3, 1,
-         {"ade"}},
-        {"an empty skin fills with the colour", 0, 0, {1, 1, 1, 1}, 3, 2, {"...", "..."}},
+        {"no margins", {3, 3}, {0, 0, 0, 0}, {5, 4}, {"abcab", "defde", "ghigh", "abcab"}},
+        {"one-pixel middle", {3, 3}, {1, 1, 1, 1}, {5, 4}, {"abbbc", "deeef", "deeef", "ghhhi"}},
+        {"two-pixel middle", {4, 3}, {1, 1, 1, 1}, {7, 4}, {"abcbcbd", "efgfgfh", "efgfgfh", "ijkjkjl"}},
+        {"as wide as the skin", {3, 3}, {1, 1, 2, 1}, {6, 4}, {"a...bc", "d...ef", "d...ef", "g...hi"}},
+        {"as high as the skin", {3, 3}, {1, 1, 1, 2}, {5, 5}, {"abbbc", ".....", ".....", "deeef", "ghhhi"}},
+        {"wider than the skin", {3, 3}, {2, 2, 2, 2}, {5, 4}, {"abccc", "defff", "ghiii", "ghiii"}},
+        {"each wider than the skin", {3, 3}, {4, 4, 4, 4}, {4, 4}, {"abca", "defd", "ghig", "abca"}},
+        {"frame narrower than its margins", {5, 1}, {2, 0, 2, 0}, {3, 1}, {"ade"}},
+        {"empty skin", {0, 0}, {1, 1, 1, 1}, {3, 2}, {"...", "..."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TMyBitmap skin = c.skinWidth == 0 ? TMyBitmap() : skinOf(c.skinWidth, c.skinHeight);
-        EXPECT_EQ(paintSkin(skin, c.margins, c.W, c.H), c.expected);
+        const TMyBitmap skin = c.skin.isEmpty() ? TMyBitmap() : skinOf(c.skin.width(), c.skin.height());
+        EXPECT_EQ(paintSkin(skin, c.margins, c.frame.width(), c.frame.height()), c.expected);
     }
 }
 
@@ -105,10 +99,10 @@ TEST(PaintFrameSkin, APartialRepaintGivesThePixelsOfAFullOne) {
         QPainter painter(&full);
         PaintFrameSkin(painter, full.rect(), 474, 66, skin, margins, clBlack);
     }
-    EXPECT_EQ(full.pixel(8 + 23, 0), pattern.pixel(8, 0));          // the second tile of the top edge
+    EXPECT_EQ(full.pixel(8 + 23, 0), pattern.pixel(8, 0)); // the second tile of the top edge
     EXPECT_EQ(full.pixel(8 + 2 * 23 + 3, 8 + 23 + 5), pattern.pixel(11, 13)); // the centre
-    EXPECT_EQ(full.pixel(473, 65), pattern.pixel(38, 38));          // the bottom-right corner
-    EXPECT_EQ(full.pixel(470, 3), pattern.pixel(35, 3));            // the top-right corner
+    EXPECT_EQ(full.pixel(473, 65), pattern.pixel(38, 38));                    // the bottom-right corner
+    EXPECT_EQ(full.pixel(470, 3), pattern.pixel(35, 3));                      // the top-right corner
 
     for (const QRect clip : {QRect(100, 20, 37, 30), QRect(0, 60, 474, 6), QRect(465, 0, 9, 66)}) {
         QImage partial(474, 66, QImage::Format_RGB32);
@@ -117,7 +111,8 @@ TEST(PaintFrameSkin, APartialRepaintGivesThePixelsOfAFullOne) {
         PaintFrameSkin(painter, clip, 474, 66, skin, margins, clBlack);
         painter.end();
         EXPECT_EQ(partial.copy(clip), full.copy(clip));
-        EXPECT_EQ(partial.pixelColor(clip.left() == 0 ? 473 : 0, clip.top() == 0 ? 65 : 0), QColor(Qt::magenta))
+        EXPECT_EQ(partial.pixelColor(clip.left() == 0 ? 473 : 0, clip.top() == 0 ? 65 : 0),
+                  QColor(Qt::magenta))
             << "painted outside its clip";
     }
 }

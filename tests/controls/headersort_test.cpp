@@ -13,23 +13,30 @@
 
 namespace {
 
+// A section as a form stores it: a character 0, the width, a character 0, the text.
+std::string stored(const std::string& width, const std::string& text) {
+    return std::string(1, '\0') + width + std::string(1, '\0') + text;
+}
+
 // The lobby's player header: sections 86, 48, 41, 36, 21 and 8 wide on a 263-pixel client area
 // (a one-pixel border on each side).
 class HeaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        using namespace std::string_literals;
-        header.LoadSections({"\0"s "86\0Joueur"s, "\0"s "48\0Elo"s, "\0"s "41\0Exp."s, "\0"s "36\0Etat"s,
-                             "\0"s "21\0"s, "\0"s "8\0"s});
+        header.LoadSections({stored("86", "Joueur"), stored("48", "Elo"), stored("41", "Exp."),
+                             stored("36", "Etat"), stored("21", ""), stored("8", "")});
         header.resize(265, 18);
         header.OnSorted = [this](THeaderSort&, int sorted) { sorts.push_back(sorted); };
-        header.OnSizing = [this](THeaderSort&, int section, int width) { sizing.emplace_back(section, width); };
+        header.OnSizing = [this](THeaderSort&, int section, int width) {
+            sizing.emplace_back(section, width);
+        };
         header.OnSized = [this](THeaderSort&, int section, int width) { sized.emplace_back(section, width); };
     }
     // A mouse event at a client x (the widget's x less its border).
     void mouse(QEvent::Type type, int clientX, Qt::MouseButton button = Qt::LeftButton) {
         const QPointF at(clientX + 1, 8);
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
         QMouseEvent event(type, at, header.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
                           held, Qt::NoModifier);
         QApplication::sendEvent(&header, &event);
@@ -58,9 +65,9 @@ TEST_F(HeaderTest, TheLastSectionFillsWhatTheOthersLeave) {
 }
 
 TEST(THeaderSort, ReadsTheSectionsAsAFormStoresThem) {
-    using namespace std::string_literals;
     THeaderSort header;
-    header.LoadSections({"\0"s "86\0Joueur"s, "Elo"s, "\0"s "x1\0Exp."s, "\0"s "12"s, ""s});
+    header.LoadSections(
+        {stored("86", "Joueur"), "Elo", stored("x1", "Exp."), stored("12", "").substr(0, 3), ""});
     const std::vector<std::pair<int, std::string>> expected = {
         {86, "Joueur"}, {75, "Elo"}, {75, "Exp."}, {75, "12"}, {75, ""}};
     ASSERT_EQ(header.Count(), 5);
@@ -88,18 +95,20 @@ TEST_F(HeaderTest, ClicksChooseAndTurnTheSortColumn) {
         Qt::MouseButton button;
         int sorted;
     };
+    constexpr Qt::MouseButton L = Qt::LeftButton, R = Qt::RightButton;
     struct Case {
         const char* name;
         bool upAndDown;
         std::vector<Step> steps;
     };
     const std::vector<Case> cases = {
-        {"up and down: the sorted column turns, the right button clears it", true,
-         {{100, Qt::LeftButton, 2}, {100, Qt::LeftButton, -2}, {100, Qt::LeftButton, 2},
-          {100, Qt::RightButton, 0}}},
-        {"without up and down: a second click clears the sort", false,
-         {{100, Qt::LeftButton, 2}, {100, Qt::LeftButton, 0}, {5, Qt::LeftButton, 1}, {140, Qt::LeftButton, 3}}},
-        {"the last section reaches the right edge", false, {{260, Qt::LeftButton, 6}}},
+        {"up and down: the sorted column turns, the right button clears it",
+         true,
+         {{100, L, 2}, {100, L, -2}, {100, L, 2}, {100, R, 0}}},
+        {"without up and down: a second click clears the sort",
+         false,
+         {{100, L, 2}, {100, L, 0}, {5, L, 1}, {140, L, 3}}},
+        {"the last section reaches the right edge", false, {{260, L, 6}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,9 +177,8 @@ TEST_F(HeaderTest, TheSortedSectionShowsItsArrow) {
 }
 
 TEST(THeaderSort, SectionsWiderThanTheHeaderStopAtItsEdge) {
-    using namespace std::string_literals;
     THeaderSort header;
-    header.LoadSections({"\0"s "150\0A"s, "\0"s "150\0B"s, "\0"s "150\0C"s});
+    header.LoadSections({stored("150", "A"), stored("150", "B"), stored("150", "C")});
     header.setBorderStyle(bsNone);
     header.resize(200, 18);
     header.setSorted(3);

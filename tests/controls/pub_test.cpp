@@ -65,11 +65,11 @@ TEST_F(PubTest, AMessageScrollsInHoldsASecondAndTheStaticTextComesBack) {
         bool active;
     };
     const std::vector<Expected> steps = {
-        {0, 0, true, "", 50, true},        {1, 2, true, "", 50, true},
-        {8, 18, true, "", 50, true},       {1, 20, false, "HELLO", 1000, true}, // in: the hold begins
-        {1, 2, true, "HELLO", 50, true},   // the hold ends: the (empty) static text scrolls back
-        {9, 20, false, "", 1000, true},    // back: one more hold
-        {1, 20, false, "", 1000, false},   // nothing else to show: the timer stops
+        {0, 0, true, "", 50, true},      {1, 2, true, "", 50, true},
+        {8, 18, true, "", 50, true},     {1, 20, false, "HELLO", 1000, true}, // in: the hold begins
+        {1, 2, true, "HELLO", 50, true}, // the hold ends: the (empty) static text scrolls back
+        {9, 20, false, "", 1000, true},  // back: one more hold
+        {1, 20, false, "", 1000, false}, // nothing else to show: the timer stops
     };
     for (const Expected& e : steps) {
         ticks(e.ticksBefore);
