@@ -152,6 +152,14 @@ void TCustomFrame::setCaption(const std::string& caption) {
     update();
 }
 
+QString TCustomFrame::uiCaption() const {
+    return platform::toUi(m_caption);
+}
+
+void TCustomFrame::setUiCaption(const QString& caption) {
+    setCaption(platform::fromUi(caption));
+}
+
 void TCustomFrame::setColor(TColor color) {
     m_color = color;
     update();

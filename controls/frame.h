@@ -53,6 +53,8 @@ void PaintFrameSkin(QPainter& painter, const QRect& clip, int W, int H, const TM
 
 class TCustomFrame : public QWidget {
     Q_OBJECT
+    // The caption as the form translation writes it, at the widget boundary.
+    Q_PROPERTY(QString Caption READ uiCaption WRITE setUiCaption)
 public:
     explicit TCustomFrame(QWidget* parent = nullptr);
     ~TCustomFrame() override;
@@ -72,6 +74,8 @@ public:
     // ---- Caption and colour ----------------------------------------------------------------------
     const std::string& Caption() const { return m_caption; } // Windows-1252
     void setCaption(const std::string& caption);
+    QString uiCaption() const;
+    void setUiCaption(const QString& caption);
     TColor Color() const { return m_color; }
     void setColor(TColor color);
     TAlignment Alignment() const { return m_alignment; }

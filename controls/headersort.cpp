@@ -95,6 +95,10 @@ void THeaderSort::LoadSections(const std::vector<std::string>& stored) {
     update();
 }
 
+QString THeaderSort::sectionText(int index) const {
+    return platform::toUi(Get(index));
+}
+
 void THeaderSort::setSectionText(int index, const QString& text) {
     Put(index, platform::fromUi(text));
 }

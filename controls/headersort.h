@@ -65,6 +65,7 @@ public:
     int sectionCount() const override { return Count(); }
     int sectionWidth(int index) const override { return GetSectionWidth(index); }
     void setSectionWidth(int index, int width) override { SetSectionWidth(index, width); }
+    QString sectionText(int index) const override;
     void setSectionText(int index, const QString& text) override;
 
 protected:

@@ -186,6 +186,10 @@ TEST(TFrame, ADisabledFrameStrikesItsCaptionOut) {
     frame.setEnabled(false);
     EXPECT_TRUE(hasUnbrokenInkRow(frame.grab().toImage()));
 
+    // The form translation writes the caption as a property, converted at the widget boundary.
+    ASSERT_TRUE(frame.setProperty("Caption", QStringLiteral("Réglages")));
+    EXPECT_EQ(frame.Caption(), "R\xE9glages");
+
     QDir().mkpath(QStringLiteral(BREVALUNE_BUILD_DIR "/screenshots"));
     frame.Bitmap = skinOf(3, 3);
     frame.FrameMargins.SetMargins(1, 1, 1, 1);
