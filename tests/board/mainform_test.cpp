@@ -88,6 +88,8 @@ TEST_F(MainFormTest, TheStartUpPictureShowsAndTheThemesSkinDressesTheFrames) {
     ASSERT_NE(splash, nullptr) << "the start-up picture shows as the window is built";
     EXPECT_TRUE(splash->isVisible());
     EXPECT_EQ(splash->size(), QSize(320, 240));
+    QDir().mkpath(QStringLiteral(BREVALUNE_BUILD_DIR "/screenshots"));
+    splash->grab().save(QStringLiteral(BREVALUNE_BUILD_DIR "/screenshots/splash.png"));
     ASSERT_NE(form.Splash1->Timer(), nullptr);
     EXPECT_EQ(form.Splash1->Timer()->interval(), 1000);
 
