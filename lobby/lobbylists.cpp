@@ -19,9 +19,6 @@ QTimer* makeCopyTimer(QObject* parent, const char* name) {
     return timer;
 }
 
-// The chat window sorts by state with a finer position weight than the lobby.
-constexpr double ChatStatePositionStep = 0.00001;
-
 } // namespace
 
 LobbyLists::LobbyLists(LobbyModel& model, QObject* parent)
@@ -55,7 +52,6 @@ PlayerSortSettings LobbyLists::chatSortSettings() const {
     settings.Mode = chatView.sortMode();
     settings.Ascending = chatView.headerSorted() > 0;
     settings.MembersFirst = membersFirst();
-    if (settings.Mode == SortByState) settings.PositionStep = ChatStatePositionStep;
     return settings;
 }
 

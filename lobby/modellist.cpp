@@ -57,14 +57,17 @@ int ModelList::scanFor(std::string_view text, const std::string& upper) const {
     const auto found = m_index.find(upper);
     if (found == m_index.end()) return -1;
     // A single line with a record is found by its record, which is cheaper than comparing texts.
+    auto line = m_lines.end();
     if (found->second.count == 1 && found->second.client != nullptr) {
-        for (std::size_t i = 0; i < m_lines.size(); ++i)
-            if (m_lines[i].client == found->second.client && sameIgnoringCase(m_lines[i].text, text))
-                return static_cast<int>(i);
+        const Tclient* client = found->second.client;
+        line = std::find_if(m_lines.begin(), m_lines.end(),
+                            [client](const Line& l) { return l.client == client; });
+        if (line != m_lines.end() && !sameIgnoringCase(line->text, text)) line = m_lines.end();
     }
-    for (std::size_t i = 0; i < m_lines.size(); ++i)
-        if (sameIgnoringCase(m_lines[i].text, text)) return static_cast<int>(i);
-    return -1;
+    if (line == m_lines.end())
+        line = std::find_if(m_lines.begin(), m_lines.end(),
+                            [text](const Line& l) { return sameIgnoringCase(l.text, text); });
+    return line == m_lines.end() ? -1 : static_cast<int>(line - m_lines.begin());
 }
 
 int ModelList::Add(const std::string& text, Tclient* client) {
@@ -100,6 +103,14 @@ void ModelList::Exchange(int a, int b) {
     at(a);
     at(b);
     std::swap(m_lines[static_cast<std::size_t>(a)], m_lines[static_cast<std::size_t>(b)]);
+}
+
+void ModelList::Permute(const std::vector<int>& order) {
+    if (order.size() != m_lines.size()) throw std::invalid_argument("not a permutation of the lines");
+    std::deque<Line> reordered;
+    for (int from : order)
+        reordered.push_back(std::move(const_cast<Line&>(at(from))));
+    m_lines = std::move(reordered);
 }
 
 int ModelList::IndexOf(std::string_view text) const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <deque>
 #include <vector>
 
 namespace lobby {
@@ -32,7 +33,7 @@ public:
     // Bad indexes throw std::out_of_range, as the platform's lists do.
     const std::string& Strings(int index) const { return at(index).text; }
     Tclient* Objects(int index) const { return at(index).client; }
-    const std::vector<Line>& lines() const { return m_lines; }
+    const std::deque<Line>& lines() const { return m_lines; }
 
     int Add(const std::string& text, Tclient* client = nullptr);
     void Insert(int index, const std::string& text, Tclient* client = nullptr);
@@ -40,6 +41,8 @@ public:
     void Clear();
     void setString(int index, const std::string& text);
     void Exchange(int a, int b);
+    // The lines in a new order: line i becomes the line that was at order[i] (a permutation).
+    void Permute(const std::vector<int>& order);
     // The first line equal to text ignoring case, or -1.
     int IndexOf(std::string_view text) const;
     // The record of the first line equal to text ignoring case, or none.
@@ -54,7 +57,8 @@ private:
     // The first line equal to text; `upper` is its upper case.
     int scanFor(std::string_view text, const std::string& upper) const;
 
-    std::vector<Line> m_lines;
+    // A deque: arrivals go to the head of the list of every player.
+    std::deque<Line> m_lines;
     struct Entry {
         int count = 0;
         Tclient* client = nullptr; // the record of a line holding the text: the only one when count is 1

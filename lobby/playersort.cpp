@@ -3,8 +3,11 @@
 #include "foundation/core/strings.h"
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace lobby {
 
@@ -12,84 +15,51 @@ namespace {
 
 constexpr double MemberBonus = 1000000;
 
-// The quicksort of the lists: Hoare partitioning around the key of the middle row, taken once, with
-// keys read from the rows' current positions at every comparison. Because a numeric key moves with
-// its row, a scan can in principle run off the list; reading past the end throws, which ends the
-// sort with the order reached.
+// A row's place in an order: its key, then the place it had before the sort, so that rows of equal
+// keys keep their order in ascending direction and swap it in descending direction. The keys of
+// all rows are worked out once, before any row moves.
 template <typename Key>
-class RowSorter {
-public:
-    RowSorter(ModelList& rows, Key key) : m_rows(rows), m_key(std::move(key)) {}
-
-    void sort(int L, int R) {
-        const auto pivot = keyAt((L + R) / 2);
-        int i = L;
-        int j = R;
-        do {
-            while (m_key.less(keyAt(i), pivot))
-                ++i;
-            while (m_key.less(pivot, keyAt(j)))
-                --j;
-            if (i <= j) {
-                m_rows.Exchange(i, j);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (L < j) sort(L, j);
-        if (i < R) sort(i, R);
-    }
-
-private:
-    typename Key::Value keyAt(int p) {
-        if (p < 0 || p >= m_rows.Count()) throw std::out_of_range("sort ran off the list");
-        return m_key(m_rows.lines()[static_cast<std::size_t>(p)], p);
-    }
-
-    ModelList& m_rows;
-    Key m_key;
+struct Place {
+    Key key;
+    int tie;
 };
 
-template <typename Key>
-void sortRows(ModelList& rows, Key key) {
-    if (rows.Count() < 2) return;
-    try {
-        RowSorter<Key>(rows, std::move(key)).sort(0, rows.Count() - 1);
-    } catch (const std::exception&) {
-        // The list keeps whatever order the sort reached.
-    }
+template <typename Key, typename Less>
+void sortByPlaces(ModelList& rows, std::vector<Place<Key>>& places, Less less) {
+    std::vector<int> order(places.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const Place<Key>& x = places[static_cast<std::size_t>(a)];
+        const Place<Key>& y = places[static_cast<std::size_t>(b)];
+        if (less(x.key, y.key)) return true;
+        if (less(y.key, x.key)) return false;
+        return x.tie < y.tie;
+    });
+    rows.Permute(order);
 }
 
-struct NumericKey {
-    using Value = double;
-    const PlayerSortSettings& settings;
-    Value operator()(const ModelList::Line& row, int p) const {
-        if (row.client == nullptr) throw std::invalid_argument("row without a record");
-        return numericKey(*row.client, p, settings);
+// Collects the keys of every row; a row that cannot be keyed leaves the list as it was.
+template <typename Key, typename MakeKey, typename Less>
+void sortRows(ModelList& rows, bool ascending, MakeKey makeKey, Less less) {
+    if (rows.Count() < 2) return;
+    std::vector<Place<Key>> places;
+    places.reserve(static_cast<std::size_t>(rows.Count()));
+    try {
+        int p = 0;
+        for (const ModelList::Line& row : rows.lines()) {
+            places.push_back({makeKey(row), ascending ? p : -p});
+            ++p;
+        }
+    } catch (const std::exception&) {
+        return;
     }
-    static bool less(Value a, Value b) { return a < b; }
-};
+    sortByPlaces(rows, places, less);
+}
 
-// Text keys are built into a reused buffer: the pivot keeps its own copy.
-struct TextKey {
-    using Value = std::string;
-    const PlayerSortSettings& settings;
-    Value operator()(const ModelList::Line& row, int) const {
-        if (row.client == nullptr) throw std::invalid_argument("row without a record");
-        Value key;
-        textKey(row.text, *row.client, settings, key);
-        return key;
-    }
-    // Byte comparison: the descending inversion and the accented letters rely on unsigned order.
-    static bool less(const Value& a, const Value& b) { return compareKeys(a, b) < 0; }
-};
-
-struct MatchKey {
-    using Value = long long;
-    bool membersFirst;
-    Value operator()(const ModelList::Line& row, int) const { return matchLineKey(row.text, membersFirst); }
-    static bool less(Value a, Value b) { return a < b; }
-};
+const Tclient& recordOf(const ModelList::Line& row) {
+    if (row.client == nullptr) throw std::invalid_argument("row without a record");
+    return *row.client;
+}
 
 } // namespace
 
@@ -123,7 +93,7 @@ int SexSortRank(char Sex) {
     }
 }
 
-double numericKey(const Tclient& client, int p, const PlayerSortSettings& settings) {
+double numericKey(const Tclient& client, const PlayerSortSettings& settings) {
     double base = 0;
     switch (settings.Mode) {
     case SortByElo:
@@ -141,8 +111,7 @@ double numericKey(const Tclient& client, int p, const PlayerSortSettings& settin
     default:
         break;
     }
-    double key = base + settings.PositionStep * p;
-    if (!settings.Ascending) key = -key;
+    double key = settings.Ascending ? base : -base;
     if (settings.MembersFirst && client.isMember()) key -= MemberBonus;
     return key;
 }
@@ -175,13 +144,23 @@ void SortPlayerRows(ModelList& rows, const PlayerSortSettings& settings) {
     switch (settings.Mode) {
     case SortByName:
     case SortByCountry:
-        sortRows(rows, TextKey{settings});
+        sortRows<std::string>(
+            rows, settings.Ascending,
+            [&](const ModelList::Line& row) {
+                std::string key;
+                textKey(row.text, recordOf(row), settings, key);
+                return key;
+            },
+            [](const std::string& a, const std::string& b) { return compareKeys(a, b) < 0; });
         break;
     case SortByElo:
     case SortByExperience:
     case SortByState:
     case SortBySex:
-        sortRows(rows, NumericKey{settings});
+        sortRows<double>(
+            rows, settings.Ascending,
+            [&](const ModelList::Line& row) { return numericKey(recordOf(row), settings); },
+            std::less<double>());
         break;
     default:
         break;
@@ -209,7 +188,9 @@ long long matchLineKey(const std::string& line, bool membersFirst) {
 }
 
 void SortCurrentMatchLines(ModelList& lines, bool membersFirst) {
-    sortRows(lines, MatchKey{membersFirst});
+    sortRows<long long>(
+        lines, true, [&](const ModelList::Line& row) { return matchLineKey(row.text, membersFirst); },
+        std::less<long long>());
 }
 
 int LobbyHeaderMode(int sorted) {

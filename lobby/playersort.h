@@ -2,8 +2,7 @@
 
 // The orders of the lobby's lists. The player lists sort by name, rating, experience, state, country
 // or sex, in either direction, optionally members first; the current-match list by average rating.
-// Both sorts are the same in-place quicksort, and a player row's numeric key includes the row's
-// current position, so equal ratings keep their order in one direction and swap in the other.
+// Rows of equal keys keep their order in ascending direction and swap it in descending direction.
 
 #include "lobby/modellist.h"
 
@@ -27,22 +26,21 @@ struct PlayerSortSettings {
     int Mode = SortNone;       // the sort box's index (-1 when nothing is chosen)
     bool Ascending = true;     // the header's Sorted value is positive
     bool MembersFirst = false; // "Membres en 1er"
-    // Weight of the position in the numeric keys: the chat's state order uses a finer one.
-    double PositionStep = 0.0001;
 };
 
 int StateSortRank(int State);
 int SexSortRank(char Sex);
 
-// The numeric and the text key of the player row at position p, for modes 1, 2, 3, 5 and 0, 4.
-double numericKey(const Tclient& client, int p, const PlayerSortSettings& settings);
+// The numeric key of a player row (modes 1, 2, 3, 5; smaller first) and its text key (modes 0, 4;
+// compared as bytes): the direction applied, members placed first when asked.
+double numericKey(const Tclient& client, const PlayerSortSettings& settings);
 void textKey(const std::string& name, const Tclient& client, const PlayerSortSettings& settings,
              std::string& key);
 // Keys compare as unsigned bytes (the descending inversion and the accented letters rely on it).
 int compareKeys(std::string_view a, std::string_view b);
 
-// Sorts the player rows by the settings; modes outside 0..5 leave the order. Rows without a record
-// cannot occur; a fault inside the sort leaves the order it reached.
+// Sorts the player rows by the settings; modes outside 0..5 leave the order, and so does a row
+// without a record (which the model never holds).
 void SortPlayerRows(ModelList& rows, const PlayerSortSettings& settings);
 // The lobby's sort: rows of players in state 4 removed first, then SortPlayerRows.
 void SortDisplayPlayers(ModelList& rows, const PlayerSortSettings& settings);

@@ -169,11 +169,7 @@ TEST_F(LobbyListsTest, MembersFirstAndTheMatchSortShowAtOnce) {
     EXPECT_EQ(players.list.Item(0), "p1500");
     lists->sortCurrentMatches();
     EXPECT_EQ(matches.list.Item(0), "--2: C/D > 0 \xE0 0 [5]1800");
-
-    // The chat's state order weighs positions finer than the lobby's.
-    EXPECT_EQ(lists->lobbySortSettings().PositionStep, 0.0001);
-    lists->chatView.sortMode = [] { return static_cast<int>(SortByState); };
-    EXPECT_EQ(lists->chatSortSettings().PositionStep, 0.00001);
+    // The chat follows the lobby's "Membres en 1er".
     EXPECT_TRUE(lists->chatSortSettings().MembersFirst);
 }
 

@@ -87,10 +87,11 @@ TEST(PlayerSort, EveryKeyInBothDirectionsWithAndWithoutMembersFirst) {
         {SortByCountry, true, false, {"carl", z, "anna", e, "Bob"}},
         {SortByCountry, false, false, {"Bob", e, "anna", z, "carl"}},
         {SortByCountry, true, true, {"carl", z, "anna", e, "Bob"}},
-        // Ranks: woman, computer, man, other; the tie of the last two (Zoé, carl) keeps its order here
-        // in both directions, as the position-weighted keys and the partitioning work it out.
+        // Ranks: woman, computer, man, other; the tie of the last two keeps its order upwards and
+        // swaps it downwards.
         {SortBySex, true, false, {"anna", e, "Bob", z, "carl"}},
-        {SortBySex, false, false, {z, "carl", "Bob", e, "anna"}},
+        {SortBySex, false, false, {"carl", z, "Bob", e, "anna"}},
+        {SortBySex, false, true, {"carl", z, "anna", "Bob", e}},
         {SortNone, true, true, {"anna", "Bob", e, z, "carl"}},
         {-1, true, false, {"anna", "Bob", e, z, "carl"}},
     };
@@ -136,16 +137,17 @@ TEST(PlayerSort, LargeListsOfManyTiesEndSortedWithoutLosingRows) {
         client->Flags = i % 3 == 0 ? "M-FFR" : "M-TFR";
         model.DisplayPlayers.Add("p" + std::to_string(i), client);
     }
-    for (bool membersFirst : {false, true}) {
-        SortPlayerRows(model.DisplayPlayers, settings(SortByElo, true, membersFirst));
-        ASSERT_EQ(model.DisplayPlayers.Count(), 3000);
-        for (int i = 1; i < 3000; ++i) {
-            const Tclient& a = *model.DisplayPlayers.Objects(i - 1);
-            const Tclient& b = *model.DisplayPlayers.Objects(i);
+    for (bool ascending : {true, false}) {
+        for (bool membersFirst : {false, true}) {
+            SCOPED_TRACE(std::string(ascending ? "up" : "down") + (membersFirst ? " members first" : ""));
+            SortPlayerRows(model.DisplayPlayers, settings(SortByElo, ascending, membersFirst));
+            ASSERT_EQ(model.DisplayPlayers.Count(), 3000);
             const auto rank = [&](const Tclient& c) {
-                return (membersFirst && c.isMember() ? -1e6 : 0) - c.Elo;
+                return (membersFirst && c.isMember() ? -1e6 : 0) + (ascending ? -c.Elo : c.Elo);
             };
-            ASSERT_LE(rank(a), rank(b)) << "row " << i;
+            for (int i = 1; i < 3000; ++i)
+                ASSERT_LE(rank(*model.DisplayPlayers.Objects(i - 1)), rank(*model.DisplayPlayers.Objects(i)))
+                    << "row " << i;
         }
     }
 }
