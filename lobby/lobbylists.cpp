@@ -39,28 +39,20 @@ LobbyLists::~LobbyLists() {
     hooks.armListCopyTimers = [] {};
 }
 
-PlayerSortSettings LobbyLists::lobbySortSettings() const {
+PlayerSortSettings LobbyLists::sortSettings(const ListView& view) const {
     PlayerSortSettings settings;
-    settings.Mode = lobbyView.sortMode();
-    settings.Ascending = lobbyView.headerSorted() > 0;
-    settings.MembersFirst = membersFirst();
-    return settings;
-}
-
-PlayerSortSettings LobbyLists::chatSortSettings() const {
-    PlayerSortSettings settings;
-    settings.Mode = chatView.sortMode();
-    settings.Ascending = chatView.headerSorted() > 0;
+    settings.Mode = view.sortMode();
+    settings.Ascending = view.headerSorted() > 0;
     settings.MembersFirst = membersFirst();
     return settings;
 }
 
 void LobbyLists::sortLobbyPlayers() {
-    SortDisplayPlayers(m_model.DisplayPlayers, lobbySortSettings());
+    SortDisplayPlayers(m_model.DisplayPlayers, sortSettings(lobbyView));
 }
 
 void LobbyLists::sortChatPlayers() {
-    SortPlayerRows(m_model.ChatPlayers, chatSortSettings());
+    SortPlayerRows(m_model.ChatPlayers, sortSettings(chatView));
 }
 
 void LobbyLists::sortCurrentMatches() {

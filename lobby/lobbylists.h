@@ -46,9 +46,8 @@ public:
     // The lobby's "Membres en 1er", which both windows follow.
     std::function<bool()> membersFirst = [] { return false; };
 
-    // The settings each window's sort runs with now.
-    PlayerSortSettings lobbySortSettings() const;
-    PlayerSortSettings chatSortSettings() const;
+    // The settings a window's sort runs with now.
+    PlayerSortSettings sortSettings(const ListView& view) const;
 
     // ---- Sorting
     // The lobby's player list sorted (players in state 4 dropped first).

@@ -3,6 +3,7 @@
 #include "foundation/core/strings.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <numeric>
 #include <cstdlib>
@@ -193,42 +194,27 @@ void SortCurrentMatchLines(ModelList& lines, bool membersFirst) {
         std::less<long long>());
 }
 
+namespace {
+
+// Column (1-based; 0 = no sort) -> mode. The chat window shows the state in its last column.
+constexpr std::array<int, 7> LobbyColumnModes = {SortNone,    SortByName,    SortByElo, SortByExperience,
+                                                 SortByState, SortByCountry, SortBySex};
+constexpr std::array<int, 7> ChatColumnModes = {SortNone,      SortByName, SortByElo,  SortByExperience,
+                                                SortByCountry, SortBySex,  SortByState};
+
+int columnMode(const std::array<int, 7>& modes, int sorted) {
+    const int column = std::abs(sorted);
+    return column < static_cast<int>(modes.size()) ? modes[static_cast<std::size_t>(column)] : SortNone;
+}
+
+} // namespace
+
 int LobbyHeaderMode(int sorted) {
-    switch (std::abs(sorted)) {
-    case 1:
-        return SortByName;
-    case 2:
-        return SortByElo;
-    case 3:
-        return SortByExperience;
-    case 4:
-        return SortByState;
-    case 5:
-        return SortByCountry;
-    case 6:
-        return SortBySex;
-    default:
-        return SortNone;
-    }
+    return columnMode(LobbyColumnModes, sorted);
 }
 
 int ChatHeaderMode(int sorted) {
-    switch (std::abs(sorted)) {
-    case 1:
-        return SortByName;
-    case 2:
-        return SortByElo;
-    case 3:
-        return SortByExperience;
-    case 4:
-        return SortByCountry;
-    case 5:
-        return SortBySex;
-    case 6:
-        return SortByState;
-    default:
-        return SortNone;
-    }
+    return columnMode(ChatColumnModes, sorted);
 }
 
 } // namespace lobby

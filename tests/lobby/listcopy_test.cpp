@@ -170,7 +170,7 @@ TEST_F(LobbyListsTest, MembersFirstAndTheMatchSortShowAtOnce) {
     lists->sortCurrentMatches();
     EXPECT_EQ(matches.list.Item(0), "--2: C/D > 0 \xE0 0 [5]1800");
     // The chat follows the lobby's "Membres en 1er".
-    EXPECT_TRUE(lists->chatSortSettings().MembersFirst);
+    EXPECT_TRUE(lists->sortSettings(lists->chatView).MembersFirst);
 }
 
 TEST_F(LobbyListsTest, TheListsLeaveThePumpAloneWhenTheyGo) {
