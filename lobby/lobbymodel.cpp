@@ -1,6 +1,12 @@
 #include "lobby/lobbymodel.h"
 
+#include "foundation/texts.h"
+
 namespace lobby {
+
+bool isPlaceholder(const std::string& row) {
+    return row == EmptyListText;
+}
 
 Tclient* LobbyModel::newClient() {
     m_records.push_back(std::make_unique<Tclient>());
@@ -11,6 +17,11 @@ void LobbyModel::loginStarted() {
     AllPlayers.Clear();
     ChatPlayers.Clear();
     UnfinishedMatchLines.Clear();
+}
+
+void LobbyModel::loginAccepted() {
+    DisplayPlayers.Add(EmptyListText);
+    CurrentMatchLines.Add(EmptyListText);
 }
 
 void LobbyModel::clearAll() {

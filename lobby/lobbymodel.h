@@ -18,6 +18,9 @@
 
 namespace lobby {
 
+// The placeholder line of an empty list (EmptyListText): drawn grey, never taken as a selection.
+bool isPlaceholder(const std::string& row);
+
 // An invitation queue: one line per invitation, the other player's name first, and the line that is
 // selected (the first line of the incoming queue is the invitation on show).
 struct InvitationQueue {
@@ -51,6 +54,9 @@ public:
     void loginStarted();
     // The connection closed or the lobby went back to its login page: every list emptied.
     void clearAll();
+    // The login was accepted: the player and match lists show the placeholder line until the
+    // server's lists arrive.
+    void loginAccepted();
 
 private:
     // A deque, so that the records never move while lists point at them.

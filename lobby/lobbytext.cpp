@@ -135,7 +135,8 @@ std::optional<lobby::MatchPreview> OpenMatchPreview(const std::string& Line) {
     if (PreviewPending || Line.empty()) return std::nullopt;
     PreviewPending = true;
     const bool marked = Line[0] == '*' || Line[0] == '-';
-    const std::string matchNo = before(std::string_view(Line).substr(marked ? 2 : 0), ':');
+    const std::string matchNo =
+        before(std::string_view(Line).substr(marked ? std::min<std::size_t>(2, Line.size()) : 0), ':');
     const std::string login = net::lobbyHooks().loginField();
     const std::string upperLogin = lobby::upperCase(login);
     std::string request = matchNo;

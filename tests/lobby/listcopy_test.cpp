@@ -2,6 +2,7 @@
 
 #include "controls/glistbox.h"
 #include "foundation/core/globals.h"
+#include "foundation/texts.h"
 #include "lobby/listcopy.h"
 #include "lobby/lobbylists.h"
 #include "net/dispatcher.h"
@@ -71,6 +72,20 @@ TEST(CopyModelList, KeepsTheSelectedRowByItsTextAndTheTopRow) {
     model.DisplayPlayers.setString(0, "NEW2");
     CopyModelList(model.DisplayPlayers, shown.list);
     EXPECT_EQ(shown.list.ItemIndex(), -1);
+
+    // A placeholder row is never the user's choice: a list showing it has no selection after a copy.
+    model.DisplayPlayers.Clear();
+    EmptyListText = "Please wait...";
+    model.loginAccepted();
+    CopyModelList(model.DisplayPlayers, shown.list);
+    shown.list.setItemIndex(0);
+    EXPECT_TRUE(isPlaceholder(shown.list.Item(0)));
+    model.DisplayPlayers.Add("p1", model.newClient());
+    model.DisplayPlayers.Delete(0);
+    CopyModelList(model.DisplayPlayers, shown.list);
+    EXPECT_EQ(shown.list.ItemIndex(), -1);
+    EXPECT_EQ(model.CurrentMatchLines.Strings(0), "Please wait...");
+    EmptyListText.clear();
 
     // Everybody leaves.
     model.DisplayPlayers.Clear();

@@ -135,6 +135,12 @@ TEST_F(LobbyTextTest, APreviewAsksOnceForTheMatchAndFillsTheView) {
     PreviewPending = false;
     EXPECT_FALSE(OpenMatchPreview(""));
     EXPECT_FALSE(PreviewPending);
+    // A line cut short asks for no particular match and shows empty fields.
+    link.writes.clear();
+    const std::optional<MatchPreview> cut = OpenMatchPreview("*");
+    EXPECT_EQ(link.written(), "@SeePos:|");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->Player2, "");
 }
 
 TEST_F(LobbyTextTest, AnOperatorPreviewsTheMatchesOfThePlayerHeLooksAt) {
