@@ -93,23 +93,17 @@ void ModelList::Clear() {
 }
 
 void ModelList::setString(int index, const std::string& text) {
-    Line& line = const_cast<Line&>(at(index));
+    Line& line = m_lines.at(static_cast<std::size_t>(index)); // a negative index is out of range too
     unindexLine(line);
     line.text = text;
     indexLine(line);
-}
-
-void ModelList::Exchange(int a, int b) {
-    at(a);
-    at(b);
-    std::swap(m_lines[static_cast<std::size_t>(a)], m_lines[static_cast<std::size_t>(b)]);
 }
 
 void ModelList::Permute(const std::vector<int>& order) {
     if (order.size() != m_lines.size()) throw std::invalid_argument("not a permutation of the lines");
     std::deque<Line> reordered;
     for (int from : order)
-        reordered.push_back(std::move(const_cast<Line&>(at(from))));
+        reordered.push_back(std::move(m_lines.at(static_cast<std::size_t>(from))));
     m_lines = std::move(reordered);
 }
 

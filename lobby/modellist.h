@@ -40,7 +40,6 @@ public:
     void Delete(int index);
     void Clear();
     void setString(int index, const std::string& text);
-    void Exchange(int a, int b);
     // The lines in a new order: line i becomes the line that was at order[i] (a permutation).
     void Permute(const std::vector<int>& order);
     // The first line equal to text ignoring case, or -1.

@@ -57,6 +57,17 @@ void sortRows(ModelList& rows, bool ascending, MakeKey makeKey, Less less) {
     sortByPlaces(rows, places, less);
 }
 
+// Keys compare as unsigned bytes (the descending inversion and the accented letters rely on it).
+int compareKeys(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto x = static_cast<unsigned char>(a[k]);
+        const auto y = static_cast<unsigned char>(b[k]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 const Tclient& recordOf(const ModelList::Line& row) {
     if (row.client == nullptr) throw std::invalid_argument("row without a record");
     return *row.client;
@@ -115,16 +126,6 @@ double numericKey(const Tclient& client, const PlayerSortSettings& settings) {
     double key = settings.Ascending ? base : -base;
     if (settings.MembersFirst && client.isMember()) key -= MemberBonus;
     return key;
-}
-
-int compareKeys(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t k = 0; k < n; ++k) {
-        const auto x = static_cast<unsigned char>(a[k]);
-        const auto y = static_cast<unsigned char>(b[k]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 void textKey(const std::string& name, const Tclient& client, const PlayerSortSettings& settings,

@@ -36,8 +36,6 @@ int SexSortRank(char Sex);
 double numericKey(const Tclient& client, const PlayerSortSettings& settings);
 void textKey(const std::string& name, const Tclient& client, const PlayerSortSettings& settings,
              std::string& key);
-// Keys compare as unsigned bytes (the descending inversion and the accented letters rely on it).
-int compareKeys(std::string_view a, std::string_view b);
 
 // Sorts the player rows by the settings; modes outside 0..5 leave the order, and so does a row
 // without a record (which the model never holds).
