@@ -3,6 +3,7 @@
 #include "foundation/core/strings.h"
 
 #include <algorithm>
+#include <iterator>
 
 // The tokenizer reads one byte at a time in five states:
 //   0 between tokens   "<" starts a tag, anything else starts text
@@ -62,6 +63,28 @@ std::uint8_t classify(std::string_view text, std::uint8_t& flags) {
     }
     return HtmlUnknown;
 }
+
+// The tags that carry a link: the attribute that holds its target (none for a title or a comment,
+// whose text is the answer), the kind of target, and whether a "#" fragment is cut off it.
+struct LinkRule {
+    std::uint8_t kind;
+    std::string_view attribute;
+    std::uint8_t linkKind;
+    bool dropFragment;
+};
+
+constexpr LinkRule linkRules[] = {
+    {HtmlA, "HREF", LinkPage, true},
+    {HtmlBase, "HREF", LinkPage, false},
+    {HtmlBody, "BACKGROUND", LinkBackground, false},
+    {HtmlImg, "SRC", LinkImage, false},
+    {HtmlTitle, "", LinkPage, false},
+    {HtmlArea, "HREF", LinkPage, false},
+    {HtmlFrame, "SRC", LinkPage, true},
+    {HtmlForm, "ACTION", LinkPage, false},
+    {HtmlComment, "", LinkPage, false},
+    {HtmlInput, "SRC", LinkPage, false},
+};
 
 void appendCut(std::string& text, std::string_view more) {
     if (text.size() < HtmlTextMax) text.append(more.substr(0, HtmlTextMax - text.size()));
@@ -282,69 +305,33 @@ bool THtmlParser::GetLinkParam(int i, TLinkParam& Link) const {
     const TTag& tag = TagAt(i);
     Link.TagKind = tag.Kind;
     if ((tag.Flags & TagOpening) == 0) return false;
-    switch (tag.Kind) {
-    case HtmlA:
-    case HtmlBase:
-    case HtmlBody:
-    case HtmlImg:
-    case HtmlTitle:
-    case HtmlArea:
-    case HtmlFrame:
-    case HtmlForm:
-    case HtmlComment:
-    case HtmlInput:
-        break;
-    default:
-        return false;
-    }
-
-    auto dropFragment = [](TTagParam& param) {
-        const std::size_t hash = param.Value.find('#');
-        if (hash == std::string::npos) return;
-        param.Value.erase(hash);
-        param.ValueLength = static_cast<std::uint16_t>(param.Value.size());
-    };
+    const auto rule = std::find_if(std::begin(linkRules), std::end(linkRules),
+                                   [&](const LinkRule& r) { return r.kind == tag.Kind; });
+    if (rule == std::end(linkRules)) return false;
 
     GetTagParam("OLDREF", i, Link.OldRef);
+    const bool hasTarget = !rule->attribute.empty() && GetTagParam(rule->attribute, i, Link.Target);
+    if (rule->dropFragment) {
+        const std::size_t hash = Link.Target.Value.find('#');
+        if (hash != std::string::npos) {
+            Link.Target.Value.erase(hash);
+            Link.Target.ValueLength = static_cast<std::uint16_t>(Link.Target.Value.size());
+        }
+    }
+    Link.LinkKind = rule->linkKind;
     switch (tag.Kind) {
     case HtmlA:
-        GetTagParam("HREF", i, Link.Target);
-        dropFragment(Link.Target);
-        Link.LinkKind = LinkPage;
-        if (!Link.Target.Value.empty()) {
-            Link.Text = linkText(i, Link.IsMap);
-        }
-        break;
-    case HtmlBase:
-    case HtmlArea:
-        GetTagParam("HREF", i, Link.Target);
-        Link.LinkKind = LinkPage;
-        break;
-    case HtmlBody:
-        GetTagParam("BACKGROUND", i, Link.Target);
-        Link.LinkKind = LinkBackground;
+        if (!Link.Target.Value.empty()) Link.Text = linkText(i, Link.IsMap);
         break;
     case HtmlImg:
-        GetTagParam("SRC", i, Link.Target);
-        Link.LinkKind = LinkImage;
         Link.IsMap = containsNoCase(GetTagText(i), "ISMAP");
         break;
     case HtmlTitle:
     case HtmlComment:
         Link.Text = TrimWhite(GetTextAfter(i));
         break;
-    case HtmlFrame:
-        GetTagParam("SRC", i, Link.Target);
-        dropFragment(Link.Target);
-        Link.LinkKind = LinkPage;
-        break;
-    case HtmlForm:
-        GetTagParam("ACTION", i, Link.Target);
-        Link.LinkKind = LinkPage;
-        break;
     case HtmlInput:
-        if (!GetTagParam("SRC", i, Link.Target)) return false;
-        break;
+        return hasTarget;
     default:
         break;
     }
