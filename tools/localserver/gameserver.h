@@ -7,10 +7,13 @@
 // It holds every account and match in memory and writes each change through to the Store. Sessions
 // live only as long as their connection.
 
+#include "tools/localserver/hashworkers.h"
 #include "tools/localserver/model.h"
 #include "tools/localserver/options.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +34,8 @@ public:
     virtual void write(int session, std::string_view bytes) = 0;
     // Closes a connection once what is queued for it has gone out.
     virtual void close(int session) = 0;
+    // Closes a connection now, whatever is still queued for it.
+    virtual void drop(int session) = 0;
 };
 
 enum class Phase {
@@ -60,6 +65,35 @@ struct Session {
     std::time_t loginTime = 0;
     std::vector<std::string> holds; // prefixes of replies withheld by the test control
     std::vector<std::string> held;
+
+    // Requests wait here while an earlier one of the same connection is being worked on (a password
+    // being hashed, a failure reply being held back), so that replies keep their order.
+    bool busy = false;
+    std::deque<std::string> waiting;
+    std::int64_t lastInput = 0;   // steady milliseconds of the last message received
+    int loginFailures = 0;        // wrong passwords on this connection
+    int idFailures = 0;           // wrong identification numbers on this connection
+    std::int64_t pingedAt = 0;    // asked whether it still lives, when not 0
+};
+
+// Wrong passwords given for one account; the count decays when the failures stop.
+struct FailureCount {
+    int count = 0;
+    std::int64_t last = 0; // steady milliseconds
+};
+
+// What one account did in the current minute, for the flood limits.
+struct MinuteCount {
+    std::int64_t minute = 0;
+    int count = 0;
+    // Counts one more in `minute`; false when that passes `limit`.
+    bool allow(std::int64_t now, int limit) {
+        if (now / 60000 != minute) {
+            minute = now / 60000;
+            count = 0;
+        }
+        return ++count <= limit;
+    }
 };
 
 struct Invitation {
@@ -90,9 +124,32 @@ public:
 
     bool stopRequested() const { return m_stopRequested; }
 
+    // The password workers: readable when hashing results wait, and the call that takes them.
+    int workersFd() const { return m_workers.notifyFd(); }
+    void workersFinished() { m_workers.runFinished(); }
+
 private:
     friend class ControlCommands;
     using Handler = void (GameServer::*)(Session&, std::string_view);
+
+    void handle(Session& s, const std::string& message);
+    // Hashing off the event loop: `work` runs on a worker; `then` runs on the loop afterwards with its
+    // result, when the session still exists, and the session's waiting requests follow.
+    template <class Result>
+    void offLoop(Session& s, std::function<Result()> work, std::function<void(Session&, Result)> then);
+    // Runs `then` on the session after `delayMs`, keeping its later requests waiting until then.
+    void later(Session& s, std::int64_t delayMs, std::function<void(Session&)> then);
+    // Ends a wait: handles the session's waiting requests until one of them waits again.
+    void resume(int session);
+    void runTimers(std::int64_t now);
+    void closeSilentConnections(std::int64_t now);
+    // Holds back a failure reply longer with each failure on the connection and on the account.
+    std::int64_t failureDelay(int connectionFailures, int accountFailures) const;
+    void loginChecked(Session& s, std::int64_t account, bool passwordGood);
+    void takeOverOrRefuse(Session& s, Session& holder);
+    void accountMade(Session& s, const std::string& name, const std::string& hash, const std::string& email);
+    bool emailTaken(const std::string& email) const;
+    bool mayStartMatch(Session& s);
 
     // Requests by family; each takes the text after the command's ':'.
     void onVer(Session& s, std::string_view fields);
@@ -156,6 +213,8 @@ private:
     bool canSee(const Session& viewer, const Session& about) const;
     std::optional<std::string> createAccount(const std::string& name, const std::string& password,
                                              Account& made);
+    std::optional<std::string> addAccount(const std::string& name, const std::string& passwordHash,
+                                          Account& made);
     static bool validName(std::string_view name);
     static bool validPassword(std::string_view password);
 
@@ -210,6 +269,13 @@ private:
     std::string m_lastIdNumber, m_lastIdAccount;
     std::int64_t m_lastKeepAlive = 0;
     bool m_stopRequested = false;
+    std::unordered_map<std::int64_t, FailureCount> m_passwordFailures; // by account
+    std::unordered_map<std::int64_t, int> m_passwordChanges; // by account: the last one asked for
+    std::unordered_map<std::int64_t, MinuteCount> m_matchesStarted, m_mailsSent; // by account
+    std::multimap<std::int64_t, std::pair<int, std::function<void(Session&)>>> m_timers; // by due time
+    std::int64_t m_nextSweep = 0;
+    // Last, so that its threads stop before anything their results would touch goes away.
+    HashWorkers m_workers;
 };
 
 } // namespace localserver

@@ -113,10 +113,24 @@ void GameServer::onSetInfo(Session& s, std::string_view fields) {
     const std::vector<std::string_view> f = splitFields(fields);
     if (f.size() < 3 || nameKey(f[0]) != nameKey(a.name)) return reply(s, 6);
     // A password other than the current one is how the card changes it (the client confirms first).
+    // Both the comparison and the new hash are slow, so they are done off the event loop, and the
+    // session goes on meanwhile; of several changes in flight, the last one sent wins.
     const std::string password(f[1]);
-    if (!password.empty() && validPassword(password) && !verifyPassword(a.passwordHash, password))
-        if (std::optional<std::string> hash = hashPassword(password, m_options.hashCost))
-            a.passwordHash = *hash;
+    if (!password.empty() && validPassword(password)) {
+        const std::int64_t account = a.id;
+        const int change = ++m_passwordChanges[account];
+        m_workers.submit([this, account, change, password, current = a.passwordHash,
+                          cost = m_options.hashCost]() -> HashWorkers::Step {
+            std::optional<std::string> hash;
+            if (!verifyPassword(current, password)) hash = hashPassword(password, cost);
+            return [this, account, change, hash] {
+                Account* changed = findAccount(account);
+                if (!hash || !changed || m_passwordChanges[account] != change) return;
+                changed->passwordHash = *hash;
+                saveAccount(*changed);
+            };
+        });
+    }
     // The options are always last: the client cuts the card texts before it appends them.
     const std::string_view options = f.back();
     if (options.size() == 5 &&
