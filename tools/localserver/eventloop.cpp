@@ -39,11 +39,6 @@ constexpr std::int64_t AcceptPause = 100;
 // journal files, the traffic log, the spare descriptor, the standard streams, and some slack.
 constexpr int ReservedDescriptors = 32;
 
-std::int64_t steadyMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // The default connection cap: as many as the descriptor limit leaves room for, at most the default.
 int defaultConnectionCap() {
     rlimit limit{};

@@ -18,11 +18,6 @@ std::int64_t steadySeconds() {
     return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::int64_t steadyMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // Requests one connection may leave waiting behind a slow one; a client that sends more is not
 // waiting for its replies and is dropped.
 constexpr std::size_t MaxWaitingRequests = 1000;
@@ -33,6 +28,11 @@ bool allowedBeforeLogin(std::string_view name) {
 }
 
 } // namespace
+
+std::int64_t steadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 GameServer::GameServer(const ServerOptions& options, Store& store, Transport& transport, TrafficLog& log)
     : m_options(options), m_store(store), m_transport(transport), m_log(log),
@@ -258,11 +258,16 @@ void GameServer::resume(int session) {
 void GameServer::shutdown() {
     for (auto& [id, s] : m_sessions)
         if (s.phase == Phase::LoggedIn) reply(s, 9);
-    for (auto& [no, m] : m_matches)
+    for (auto& [no, m] : m_matches) {
+        if (m.awaitedConfirmation >= 0) {
+            m.awaitedConfirmation = -1;
+            creditResult(m, false);
+        }
         if (m.status == MatchStatus::Active) {
             m.status = MatchStatus::Unfinished;
             saveMatch(m);
         }
+    }
 }
 
 // ---- sessions and accounts ----

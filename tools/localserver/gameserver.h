@@ -26,6 +26,9 @@ namespace localserver {
 class Store;
 class TrafficLog;
 
+// A clock for timeouts and rates that no change of the system time moves.
+std::int64_t steadyMilliseconds();
+
 // Where the game server's output goes: the event loop's connections, or a test's recorder.
 class Transport {
 public:
@@ -251,7 +254,10 @@ private:
     void copyToWatchers(Match& m, std::string_view payload);
     void answerDeferredWatchers(Match& m);
     void beginWatching(Session& watcher, Match& m);
-    void finishMatch(Match& m);
+    // `reporter` is the role whose report decided the match (-1 for none).
+    void finishMatch(Match& m, int reporter);
+    // Counts a finished match for its players: wins, losses and ratings only when `confirmed`.
+    void creditResult(Match& m, bool confirmed);
     void addHistoryLines(const Match& m, int flag, int loggedLength);
     void deleteMatch(Match& m);
 

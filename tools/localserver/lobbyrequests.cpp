@@ -5,6 +5,7 @@
 #include "foundation/core/strings.h"
 #include "tools/localserver/password.h"
 #include "tools/localserver/store.h"
+#include "tools/localserver/trafficlog.h"
 #include "tools/localserver/wire.h"
 
 #include <algorithm>
@@ -15,8 +16,8 @@ namespace localserver {
 
 namespace {
 
-// A mailbox keeps this many messages; the oldest go first.
-constexpr int MaxMailbox = 500;
+// A mailbox holds this many messages at most.
+constexpr std::size_t MaxMailbox = 500;
 
 // Free texts of the card are kept to what the client can send in one request.
 constexpr std::size_t MaxCardField = 250;
@@ -192,10 +193,19 @@ void GameServer::onMess(Session& s, std::string_view fields) {
     if (!to) return reply(s, 11);
     const Account& from = accountOf(s);
     if (from.muted >= 2) return;
+    // A full mailbox takes no more, rather than losing what its owner has not read; and one sender may
+    // fill only a small share of it, and send only so much a minute.
+    const std::vector<MailItem> held = m_store.mail(to->id);
+    const auto fromSender = std::count_if(held.begin(), held.end(), [&](const MailItem& m) {
+        return nameKey(m.sender) == nameKey(from.name);
+    });
+    if (held.size() >= MaxMailbox || fromSender >= m_options.mailsPerSender ||
+        !m_mailsSent[from.id].allow(steadyMilliseconds(), m_options.mailsPerMinute)) {
+        m_log.add(s.id, TrafficLog::Direction::Event, "mail refused: mailbox or sending limit");
+        return reply(s, 6);
+    }
     MailItem item{0, from.name, std::time(nullptr), core::cutTo(text, 254)};
-    Store::Transaction transaction(m_store);
     m_store.addMail(to->id, item);
-    m_store.trimMail(to->id, MaxMailbox);
 }
 
 void GameServer::onGetMess(Session& s, std::string_view fields) {

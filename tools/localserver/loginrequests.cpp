@@ -35,11 +35,6 @@ constexpr std::int64_t FailureMemory = 15 * 60 * 1000;
 // Wrong identification numbers one connection may try; later ones are refused unchecked.
 constexpr int MaxIdGuesses = 5;
 
-std::int64_t steadyMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 } // namespace
 
 void GameServer::onVer(Session& s, std::string_view fields) {
