@@ -199,6 +199,7 @@ void GameServer::runTimers(std::int64_t now) {
         auto [session, then] = std::move(m_timers.begin()->second);
         m_timers.erase(m_timers.begin());
         if (Session* s = findSession(session); s && s->phase != Phase::Gone) {
+            s->busy = false;
             then(*s);
             resume(session);
         }
@@ -226,6 +227,7 @@ void GameServer::offLoop(Session& s, std::function<Result()> work, std::function
         return [this, session, then, result = std::move(result)] {
             Session* waiting = findSession(session);
             if (!waiting || waiting->phase == Phase::Gone) return;
+            waiting->busy = false;
             then(*waiting, result);
             resume(session);
         };
@@ -245,7 +247,6 @@ void GameServer::later(Session& s, std::int64_t delayMs, std::function<void(Sess
 void GameServer::resume(int session) {
     Session* s = findSession(session);
     if (!s) return;
-    s->busy = false;
     while (!s->busy && !s->waiting.empty() && s->phase != Phase::Gone) {
         const std::string message = std::move(s->waiting.front());
         s->waiting.pop_front();

@@ -142,7 +142,7 @@ private:
     void offLoop(Session& s, std::function<Result()> work, std::function<void(Session&, Result)> then);
     // Runs `then` on the session after `delayMs`, keeping its later requests waiting until then.
     void later(Session& s, std::int64_t delayMs, std::function<void(Session&)> then);
-    // Ends a wait: handles the session's waiting requests until one of them waits again.
+    // After a wait: handles the session's waiting requests until one of them waits again.
     void resume(int session);
     void runTimers(std::int64_t now);
     void closeSilentConnections(std::int64_t now);
