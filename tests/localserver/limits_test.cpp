@@ -4,6 +4,8 @@
 
 #include "serverfixture.h"
 
+#include "tools/localserver/password.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -41,8 +43,15 @@ public:
             ::close(out[1]);
             const rlimit lowered{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
             ::setrlimit(RLIMIT_NOFILE, &lowered);
-            std::vector<std::string> args = {BREVALUNE_BUILD_DIR "/brevalune-server", "--port", "0", "--data",
-                                              dataDir, "--hash-cost", "min", "--add-account", "anna:pw"};
+            std::vector<std::string> args = {BREVALUNE_BUILD_DIR "/brevalune-server",
+                                             "--port",
+                                             "0",
+                                             "--data",
+                                             dataDir,
+                                             "--hash-cost",
+                                             "min",
+                                             "--add-account",
+                                             "anna:pw"};
             args.insert(args.end(), extra.begin(), extra.end());
             std::vector<char*> argv;
             for (std::string& a : args)
@@ -134,6 +143,12 @@ TEST_F(LocalServerTest, WrongPasswordsAtTheRealCostLeaveOthersServed) {
     startServer();
     auto bob = logIn("bob");
     addAccount("anna", "secret");
+    // What one check costs on this machine now.
+    const std::optional<std::string> hash = hashPassword("secret", HashCost::Interactive);
+    ASSERT_TRUE(hash);
+    const auto checking = Clock::now();
+    EXPECT_FALSE(verifyPassword(*hash, "guess"));
+    const std::int64_t checkCost = millisecondsSince(checking);
     auto attacker = connect();
     std::string flood;
     for (int i = 0; i < 20; ++i)
@@ -148,10 +163,11 @@ TEST_F(LocalServerTest, WrongPasswordsAtTheRealCostLeaveOthersServed) {
         ASSERT_TRUE(bob->connection().take("#X:"));
         slowest = std::max(slowest, millisecondsSince(sent));
     }
-    // One check on the event loop alone would hold Bob up longer than this.
-    EXPECT_LT(slowest, 100);
-    std::printf("slowest bystander round trip under the password flood: %lld ms\n",
-                static_cast<long long>(slowest));
+    // A check on the event loop would hold Bob up for most of one check at least.
+    EXPECT_LT(slowest, std::max<std::int64_t>(checkCost * 2 / 3, 50))
+        << "one check costs " << checkCost << " ms";
+    std::printf("slowest bystander round trip under the password flood: %lld ms (one check: %lld ms)\n",
+                static_cast<long long>(slowest), static_cast<long long>(checkCost));
     EXPECT_EQ(attacker->next(), "#Err:2");
 }
 
@@ -268,7 +284,7 @@ TEST_F(LocalServerTest, MailFloodCannotPushOutUnreadMail) {
         const char* to;
         const char* reply; // nothing when the message is taken
     } cases[] = {{"anna", nullptr}, {"anna", nullptr}, {"anna", nullptr}, {"anna", "#Err:6"}, // share
-                 {"dave", nullptr}, {"dave", "#Err:6"}};                                        // per minute
+                 {"dave", nullptr}, {"dave", "#Err:6"}};                                      // per minute
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(n);

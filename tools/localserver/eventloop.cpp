@@ -299,7 +299,9 @@ struct Server::Impl final : Transport {
                 fds.push_back({c.fd, static_cast<short>(POLLIN | (c.pending() ? POLLOUT : 0)), 0});
                 ids.push_back(id);
             }
-            const int wait = listening ? timeout : timeout < 0 ? int(AcceptPause) : std::min<int>(timeout, AcceptPause);
+            const int wait = listening     ? timeout
+                             : timeout < 0 ? int(AcceptPause)
+                                           : std::min<int>(timeout, AcceptPause);
             if (::poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR) break;
             if (stopping) break;
             if (fds[0].revents) {

@@ -219,7 +219,8 @@ void GameServer::closeSilentConnections(std::int64_t now) {
 }
 
 template <class Result>
-void GameServer::offLoop(Session& s, std::function<Result()> work, std::function<void(Session&, Result)> then) {
+void GameServer::offLoop(Session& s, std::function<Result()> work,
+                         std::function<void(Session&, Result)> then) {
     s.busy = true;
     const int session = s.id;
     m_workers.submit([this, session, work = std::move(work), then = std::move(then)]() -> HashWorkers::Step {
@@ -235,9 +236,9 @@ void GameServer::offLoop(Session& s, std::function<Result()> work, std::function
 }
 
 template void GameServer::offLoop<bool>(Session&, std::function<bool()>, std::function<void(Session&, bool)>);
-template void GameServer::offLoop<std::optional<std::string>>(
-    Session&, std::function<std::optional<std::string>()>,
-    std::function<void(Session&, std::optional<std::string>)>);
+template void
+GameServer::offLoop<std::optional<std::string>>(Session&, std::function<std::optional<std::string>()>,
+                                                std::function<void(Session&, std::optional<std::string>)>);
 
 void GameServer::later(Session& s, std::int64_t delayMs, std::function<void(Session&)> then) {
     s.busy = true;

@@ -73,10 +73,10 @@ struct Session {
     // being hashed, a failure reply being held back), so that replies keep their order.
     bool busy = false;
     std::deque<std::string> waiting;
-    std::int64_t lastInput = 0;   // steady milliseconds of the last message received
-    int loginFailures = 0;        // wrong passwords on this connection
-    int idFailures = 0;           // wrong identification numbers on this connection
-    std::int64_t pingedAt = 0;    // asked whether it still lives, when not 0
+    std::int64_t lastInput = 0; // steady milliseconds of the last message received
+    int loginFailures = 0;      // wrong passwords on this connection
+    int idFailures = 0;         // wrong identification numbers on this connection
+    std::int64_t pingedAt = 0;  // asked whether it still lives, when not 0
 };
 
 // Wrong passwords given for one account; the count decays when the failures stop.
@@ -276,8 +276,8 @@ private:
     std::int64_t m_lastKeepAlive = 0;
     bool m_stopRequested = false;
     std::unordered_map<std::int64_t, FailureCount> m_passwordFailures; // by account
-    std::unordered_map<std::int64_t, int> m_passwordChanges; // by account: the last one asked for
-    std::unordered_map<std::int64_t, MinuteCount> m_matchesStarted, m_mailsSent; // by account
+    std::unordered_map<std::int64_t, int> m_passwordChanges;           // by account: the last one asked for
+    std::unordered_map<std::int64_t, MinuteCount> m_matchesStarted, m_mailsSent;         // by account
     std::multimap<std::int64_t, std::pair<int, std::function<void(Session&)>>> m_timers; // by due time
     std::int64_t m_nextSweep = 0;
     // Last, so that its threads stop before anything their results would touch goes away.

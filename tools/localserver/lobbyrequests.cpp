@@ -196,9 +196,8 @@ void GameServer::onMess(Session& s, std::string_view fields) {
     // A full mailbox takes no more, rather than losing what its owner has not read; and one sender may
     // fill only a small share of it, and send only so much a minute.
     const std::vector<MailItem> held = m_store.mail(to->id);
-    const auto fromSender = std::count_if(held.begin(), held.end(), [&](const MailItem& m) {
-        return nameKey(m.sender) == nameKey(from.name);
-    });
+    const auto fromSender = std::count_if(
+        held.begin(), held.end(), [&](const MailItem& m) { return nameKey(m.sender) == nameKey(from.name); });
     if (held.size() >= MaxMailbox || fromSender >= m_options.mailsPerSender ||
         !m_mailsSent[from.id].allow(steadyMilliseconds(), m_options.mailsPerMinute)) {
         m_log.add(s.id, TrafficLog::Direction::Event, "mail refused: mailbox or sending limit");

@@ -130,7 +130,8 @@ void GameServer::takeOverOrRefuse(Session& s, Session& holder) {
         if (!a || a->banned) return reply(login, 1020);
         if (previous && previous->phase == Phase::LoggedIn && previous->account == a->id) {
             if (!previous->pingedAt) return reply(login, 3); // it answered
-            m_log.add(holderId, TrafficLog::Direction::Event, "dropped: no answer, its account logged in again");
+            m_log.add(holderId, TrafficLog::Direction::Event,
+                      "dropped: no answer, its account logged in again");
             logout(*previous);
             m_transport.drop(holderId);
         } else if (sessionOf(a->id)) {
