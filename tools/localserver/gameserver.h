@@ -37,8 +37,8 @@ public:
     virtual void write(int session, std::string_view bytes) = 0;
     // Closes a connection once what is queued for it has gone out.
     virtual void close(int session) = 0;
-    // Closes a connection now, whatever is still queued for it.
-    virtual void drop(int session) = 0;
+    // Closes a connection now, whatever is still queued for it (a recorder may treat it as close()).
+    virtual void drop(int session) { close(session); }
 };
 
 enum class Phase {
