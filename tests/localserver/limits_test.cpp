@@ -169,6 +169,25 @@ TEST_F(LocalServerTest, WrongPasswordsAtTheRealCostLeaveOthersServed) {
     std::printf("slowest bystander round trip under the password flood: %lld ms (one check: %lld ms)\n",
                 static_cast<long long>(slowest), static_cast<long long>(checkCost));
     EXPECT_EQ(attacker->next(), "#Err:2");
+
+    // Fifty password changes in a row cost one or two hashes, not fifty: a newcomer's login is not
+    // queued behind them, and the last change is the one that holds.
+    addAccount("carl", "pw");
+    std::string changes;
+    for (int i = 0; i < 50; ++i)
+        changes += "@SetInfo:bob:new" + std::to_string(i) + ":Bob::M::TTFTT|";
+    bob->connection().sendRaw(changes);
+    sync(*bob);
+    auto carl = connect();
+    const auto login = Clock::now();
+    carl->send("@New:carl:pw" + ClientInfo);
+    EXPECT_EQ(carl->take("#Err:", 10s), "#Err:0");
+    EXPECT_LT(millisecondsSince(login), 5 * checkCost);
+    bob->leave();
+    std::this_thread::sleep_for(std::chrono::milliseconds(8 * checkCost));
+    auto again = connect();
+    again->send("@New:bob:new49" + ClientInfo);
+    EXPECT_EQ(again->take("#Err:", 10s), "#Err:0");
 }
 
 TEST_F(LocalServerTest, RepeatedWrongPasswordsAreAnsweredSlowerButTheOwnerGetsIn) {

@@ -153,6 +153,7 @@ private:
     void accountMade(Session& s, const std::string& name, const std::string& hash, const std::string& email);
     bool emailTaken(const std::string& email) const;
     bool mayStartMatch(Session& s);
+    void changePassword(std::int64_t account, const std::string& password);
 
     // Requests by family; each takes the text after the command's ':'.
     void onVer(Session& s, std::string_view fields);
@@ -276,7 +277,11 @@ private:
     std::int64_t m_lastKeepAlive = 0;
     bool m_stopRequested = false;
     std::unordered_map<std::int64_t, FailureCount> m_passwordFailures; // by account
-    std::unordered_map<std::int64_t, int> m_passwordChanges;           // by account: the last one asked for
+    struct PasswordChange {
+        bool running = false;
+        std::optional<std::string> next; // asked for while one was running
+    };
+    std::unordered_map<std::int64_t, PasswordChange> m_passwordChanges;                  // by account
     std::unordered_map<std::int64_t, MinuteCount> m_matchesStarted, m_mailsSent;         // by account
     std::multimap<std::int64_t, std::pair<int, std::function<void(Session&)>>> m_timers; // by due time
     std::int64_t m_nextSweep = 0;

@@ -114,24 +114,8 @@ void GameServer::onSetInfo(Session& s, std::string_view fields) {
     const std::vector<std::string_view> f = splitFields(fields);
     if (f.size() < 3 || nameKey(f[0]) != nameKey(a.name)) return reply(s, 6);
     // A password other than the current one is how the card changes it (the client confirms first).
-    // Both the comparison and the new hash are slow, so they are done off the event loop, and the
-    // session goes on meanwhile; of several changes in flight, the last one sent wins.
     const std::string password(f[1]);
-    if (!password.empty() && validPassword(password)) {
-        const std::int64_t account = a.id;
-        const int change = ++m_passwordChanges[account];
-        m_workers.submit([this, account, change, password, current = a.passwordHash,
-                          cost = m_options.hashCost]() -> HashWorkers::Step {
-            std::optional<std::string> hash;
-            if (!verifyPassword(current, password)) hash = hashPassword(password, cost);
-            return [this, account, change, hash] {
-                Account* changed = findAccount(account);
-                if (!hash || !changed || m_passwordChanges[account] != change) return;
-                changed->passwordHash = *hash;
-                saveAccount(*changed);
-            };
-        });
-    }
+    if (!password.empty() && validPassword(password)) changePassword(a.id, password);
     // The options are always last: the client cuts the card texts before it appends them.
     const std::string_view options = f.back();
     if (options.size() == 5 &&
@@ -147,6 +131,36 @@ void GameServer::onSetInfo(Session& s, std::string_view fields) {
     a.sex = sex == "M" || sex == "F" ? sex : " ";
     a.free2 = text(5);
     saveAccount(a);
+}
+
+// Both the comparison with the current password and the new hash are slow, so they are done off the
+// event loop while the session goes on. One change per account is worked on at a time: requests that
+// arrive meanwhile replace each other, and the last one is done next, so a flood of them costs one.
+void GameServer::changePassword(std::int64_t account, const std::string& password) {
+    PasswordChange& change = m_passwordChanges[account];
+    if (change.running) {
+        change.next = password;
+        return;
+    }
+    const Account* a = findAccount(account);
+    if (!a) return;
+    change.running = true;
+    m_workers.submit([this, account, password, current = a->passwordHash,
+                      cost = m_options.hashCost]() -> HashWorkers::Step {
+        std::optional<std::string> hash;
+        if (!verifyPassword(current, password)) hash = hashPassword(password, cost);
+        return [this, account, hash] {
+            PasswordChange& done = m_passwordChanges[account];
+            std::optional<std::string> next = std::move(done.next);
+            m_passwordChanges.erase(account);
+            Account* changed = findAccount(account);
+            if (hash && changed) {
+                changed->passwordHash = *hash;
+                saveAccount(*changed);
+            }
+            if (next) changePassword(account, *next);
+        };
+    });
 }
 
 void GameServer::onPays(Session& s, std::string_view fields) {
