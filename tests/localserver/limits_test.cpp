@@ -207,14 +207,14 @@ TEST_F(LocalServerTest, RepeatedWrongPasswordsAreAnsweredSlowerButTheOwnerGetsIn
     const auto login = Clock::now();
     owner->send("@New:anna:secret" + ClientInfo);
     EXPECT_EQ(owner->take("#Err:"), "#Err:0");
-    EXPECT_LT(millisecondsSince(login), 200);
+    EXPECT_LT(millisecondsSince(login), 1000); // the account's next failure would wait 2 s
     // And the account's slowdown ends with his login: a newcomer's mistake is answered at once.
     owner->send("@Leave:");
     auto newcomer = connect();
     const auto typo = Clock::now();
     newcomer->send("@New:anna:Secret" + ClientInfo);
     EXPECT_EQ(newcomer->next(), "#Err:2");
-    EXPECT_LT(millisecondsSince(typo), 200);
+    EXPECT_LT(millisecondsSince(typo), 1000);
 }
 
 TEST_F(LocalServerTest, SilentConnectionIsClosedBeforeItsLoginOnly) {

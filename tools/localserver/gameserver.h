@@ -85,14 +85,14 @@ struct FailureCount {
     std::int64_t last = 0; // steady milliseconds
 };
 
-// What one account did in the current minute, for the flood limits.
+// What one account did in the minute that began with the first of it, for the flood limits.
 struct MinuteCount {
-    std::int64_t minute = 0;
+    std::int64_t start = 0; // steady milliseconds
     int count = 0;
-    // Counts one more in `minute`; false when that passes `limit`.
+    // Counts one more at `now`; false when that passes `limit`.
     bool allow(std::int64_t now, int limit) {
-        if (now / 60000 != minute) {
-            minute = now / 60000;
+        if (count == 0 || now - start >= 60000) {
+            start = now;
             count = 0;
         }
         return ++count <= limit;
