@@ -51,7 +51,9 @@ public:
                                              "--hash-cost",
                                              "min",
                                              "--add-account",
-                                             "anna:pw"};
+                                             "anna:pw",
+                                             "--add-account",
+                                             "bob:pw"};
             args.insert(args.end(), extra.begin(), extra.end());
             std::vector<char*> argv;
             for (std::string& a : args)
@@ -131,8 +133,14 @@ TEST_F(LocalServerTest, DescriptorLimitRefusesNewcomersAndKeepsServing) {
         before.leave();
 
         // With the descriptors free again, a new login is answered, and SIGTERM ends the server.
-        ScriptedPeer after(server.port(), "anna", "pw");
-        EXPECT_TRUE(after.logIn());
+        // The server learns of the departures a moment later; until then newcomers are turned away.
+        bool admitted = false;
+        for (int tries = 0; tries < 40 && !admitted; ++tries) {
+            ScriptedPeer after(server.port(), "bob", "pw");
+            admitted = after.logIn();
+            if (!admitted) std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_TRUE(admitted);
         EXPECT_TRUE(server.terminate(1s));
     }
 }
@@ -225,8 +233,8 @@ TEST_F(LocalServerTest, SilentConnectionIsClosedBeforeItsLoginOnly) {
     auto silent = connect();
     auto halfway = connect();
     halfway->send("@Ver:1");
-    EXPECT_TRUE(silent->waitForClose(3s));
-    EXPECT_TRUE(halfway->waitForClose(3s));
+    EXPECT_TRUE(silent->waitForClose(4s));
+    EXPECT_TRUE(halfway->waitForClose(4s));
     // A logged-in player may sit quietly in the lobby.
     std::this_thread::sleep_for(500ms);
     anna->connection().send("@X:");

@@ -287,6 +287,7 @@ struct Server::Impl final : Transport {
         while (!stopping && !game->stopRequested()) {
             // Periodic output first, so that the poll below waits for it to be writable.
             const int timeout = game->tick();
+            settle(); // what the periodic work closed goes now, not after the next wait
             fds.clear();
             ids.clear();
             const bool listening = accepting();
