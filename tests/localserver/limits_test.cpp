@@ -157,26 +157,35 @@ TEST_F(LocalServerTest, WrongPasswordsAtTheRealCostLeaveOthersServed) {
     const auto checking = Clock::now();
     EXPECT_FALSE(verifyPassword(*hash, "guess"));
     const std::int64_t checkCost = millisecondsSince(checking);
-    auto attacker = connect();
-    std::string flood;
-    for (int i = 0; i < 20; ++i)
-        flood += "@New:anna:guess" + std::to_string(i) + ClientInfo + "|";
-    attacker->sendRaw(flood);
-    // Bob's round trips while the twenty passwords are checked.
-    std::int64_t slowest = 0;
+    // Twenty wrong passwords, pipelined on four connections so that the first four checks come at once
+    // (on one connection, the slower answers to repeated failures would space them out).
+    std::vector<std::unique_ptr<PeerConnection>> attackers;
+    for (int c = 0; c < 4; ++c) {
+        attackers.push_back(connect());
+        std::string flood;
+        for (int i = 0; i < 5; ++i)
+            flood += "@New:anna:guess" + std::to_string(c) + std::to_string(i) + ClientInfo + "|";
+        attackers.back()->sendRaw(flood);
+    }
+    // Bob's round trips while the passwords are checked.
+    std::vector<std::int64_t> trips;
     const auto start = Clock::now();
     while (millisecondsSince(start) < 1500) {
         const auto sent = Clock::now();
         bob->connection().send("@X:");
         ASSERT_TRUE(bob->connection().take("#X:"));
-        slowest = std::max(slowest, millisecondsSince(sent));
+        trips.push_back(millisecondsSince(sent));
     }
-    // A check on the event loop would hold Bob up for most of one check at least.
-    EXPECT_LT(slowest, std::max<std::int64_t>(checkCost * 2 / 3, 50))
-        << "one check costs " << checkCost << " ms";
-    std::printf("slowest bystander round trip under the password flood: %lld ms (one check: %lld ms)\n",
-                static_cast<long long>(slowest), static_cast<long long>(checkCost));
-    EXPECT_EQ(attacker->next(), "#Err:2");
+    std::sort(trips.begin(), trips.end());
+    const std::int64_t typical = trips[trips.size() * 9 / 10], slowest = trips.back();
+    // On the event loop, the first checks would come back to back and hold Bob up for several of them.
+    EXPECT_LT(slowest, 3 * checkCost / 2) << "one check costs " << checkCost << " ms";
+    std::printf("bystander round trips under the password flood: %zu, 90 %% within %lld ms, slowest %lld ms "
+                "(one check: %lld ms)\n",
+                trips.size(), static_cast<long long>(typical), static_cast<long long>(slowest),
+                static_cast<long long>(checkCost));
+    for (auto& attacker : attackers)
+        EXPECT_EQ(attacker->next(), "#Err:2");
 
     // Fifty password changes in a row cost one or two hashes, not fifty: a newcomer's login is not
     // queued behind them, and the last change is the one that holds.

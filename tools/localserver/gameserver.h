@@ -280,6 +280,7 @@ private:
     struct PasswordChange {
         bool running = false;
         std::optional<std::string> next; // asked for while one was running
+        std::vector<int> logins;         // sessions whose login waits for the new password
     };
     std::unordered_map<std::int64_t, PasswordChange> m_passwordChanges;                  // by account
     std::unordered_map<std::int64_t, MinuteCount> m_matchesStarted, m_mailsSent;         // by account

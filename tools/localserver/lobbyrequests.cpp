@@ -152,13 +152,23 @@ void GameServer::changePassword(std::int64_t account, const std::string& passwor
         return [this, account, hash] {
             PasswordChange& done = m_passwordChanges[account];
             std::optional<std::string> next = std::move(done.next);
+            std::vector<int> logins = std::move(done.logins);
             m_passwordChanges.erase(account);
             Account* changed = findAccount(account);
             if (hash && changed) {
                 changed->passwordHash = *hash;
                 saveAccount(*changed);
             }
-            if (next) changePassword(account, *next);
+            if (next) {
+                changePassword(account, *next);
+                m_passwordChanges[account].logins = std::move(logins);
+                return;
+            }
+            for (int session : logins)
+                if (Session* waiting = findSession(session)) {
+                    waiting->busy = false;
+                    resume(session);
+                }
         };
     });
 }

@@ -67,6 +67,13 @@ void GameServer::onNew(Session& s, std::string_view fields) {
 
     Account* a = accountByName(login);
     if (!a) return reply(s, 1);
+    // A login right after a password change is checked against the new password.
+    if (const auto change = m_passwordChanges.find(a->id); change != m_passwordChanges.end()) {
+        change->second.logins.push_back(s.id);
+        s.waiting.push_front("@New:" + std::string(fields));
+        s.busy = true;
+        return;
+    }
     s.loginField = login;
     s.clientInfo = core::cutTo(info, 100);
     s.localAddress = core::cutTo(localAddress, 40);
