@@ -218,6 +218,14 @@ public:
     void syncDependentCommands() override;
     void eraseDestinationMarker() override;
     void setStatusText(const std::string& text) override;
+    void hideNote() override;
+    int askDoubleAnswer() override;
+    void showConfirmControls(bool show) override;
+    void waitForEvents() override;
+    bool ctrlHeld() const override;
+    void resetMainCaption() override { ResetMainCaption(); }
+    void showMatchInfo(const std::string& matchLine, int score1, int score2) override;
+    void showPlayerNames(const std::string& name1, const std::string& name2) override;
 
     // ---- The board window as the lower layers see it ----------------------------------------------
     QWidget* mainWindow() override { return this; }
@@ -237,6 +245,8 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createMenus();

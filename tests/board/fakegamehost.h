@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/gamehost.h"
+#include "foundation/core/globals.h"
 
 #include <map>
 #include <string>
@@ -51,4 +52,21 @@ public:
     void syncDependentCommands() override {}
     void eraseDestinationMarker() override { calls.push_back("eraseMarker"); }
     void setStatusText(const std::string& text) override { status = text; }
+    void hideNote() override { calls.push_back("hideNote"); }
+    int askDoubleAnswer() override {
+        calls.push_back("askDouble");
+        return doubleAnswer;
+    }
+    void showConfirmControls(bool show) override { calls.push_back(show ? "confirmShown" : "confirmHidden"); }
+    // The user answers the confirmation at once.
+    void waitForEvents() override { MoveConfirmAnswer = confirmAnswer; }
+    bool ctrlHeld() const override { return ctrl; }
+    void resetMainCaption() override { calls.push_back("resetCaption"); }
+    void showMatchInfo(const std::string& line, int, int) override { matchLine = line; }
+    void showPlayerNames(const std::string&, const std::string&) override {}
+
+    int doubleAnswer = 1;
+    int confirmAnswer = 1;
+    bool ctrl = false;
+    std::string matchLine;
 };
