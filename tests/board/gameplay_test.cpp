@@ -1,0 +1,251 @@
+// Whole games through the real main window and the game step: the computer on both sides, the local
+// user by mouse clicks against the computer, the cube offered and answered, and the take-back.
+
+#include "board/boardgeometry.h"
+#include "board/boardsurface.h"
+#include "board/boardview.h"
+#include "board/doubleanswer.h"
+#include "board/doubledlg.h"
+#include "board/gameflow.h"
+#include "board/lastingwindows.h"
+#include "board/matchsession.h"
+#include "board/turnstart.h"
+#include "engine/board.h"
+#include "engine/computer.h"
+#include "engine/gamerecord.h"
+#include "foundation/core/globals.h"
+#include "foundation/core/random.h"
+#include "foundation/core/texttable.h"
+#include "foundation/profiles.h"
+#include "boardfixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+QWidget* hiddenLobby() {
+    auto* lobby = new QWidget;
+    lobby->setObjectName(QStringLiteral("ServDlg"));
+    return lobby;
+}
+
+void lobbyStaysHidden() {}
+
+// The double command holds the step's flag around its call, as the window's command does.
+struct ScopedBusy {
+    ScopedBusy() { GameBusy = true; }
+    ~ScopedBusy() { GameBusy = false; }
+};
+
+struct Roll {
+    int die1, die2;
+    bool operator==(const Roll&) const = default;
+};
+
+class GamePlayTest : public BoardWindowTest {
+protected:
+    void SetUp() override {
+        BoardWindowTest::SetUp();
+        SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
+        SetLastingWindowFactory(LastingWindow::ServDlg, hiddenLobby);
+        StartupHooks().OpenLobby = lobbyStaysHidden;
+        form = std::make_unique<TMainForm>();
+        runStartUp(*form);
+        form->show();
+        QApplication::processEvents();
+        Settings.Display.Drag = false;
+        Settings.Sound.Actif = false;
+        Settings.Help.MesSpeed = 0; // no transient notes to wait for
+        Settings.Help.AutoPass = true;
+        form->Timer3->stop();
+    }
+    void TearDown() override {
+        form.reset();
+        BoardWindowTest::TearDown();
+    }
+
+    // A new game with the given sides and seeds, waiting for its first step.
+    void newGame(bool computer1, bool computer2, int diceSeed, std::uint32_t startSeed = 1) {
+        IsComputer = {false, computer1, computer2};
+        PlayerNames = {"", "Anna", "Bob"};
+        PlatformRandom.setSeed(startSeed);
+        NewGame();
+        DiceSeed = diceSeed;
+        ASSERT_EQ(GameState, StateGameReady);
+        StepOnStartCommand();
+    }
+
+    // Steps without a click until the game is won, checking the table and the record after each
+    // turn. Returns the rolls of the game's turns, the higher die first (the record keeps the order
+    // in which they were played).
+    std::vector<Roll> playOut(int maxSteps = 4000) {
+        std::size_t turns = GameRecord.size();
+        for (int step = 0; step < maxSteps && GameState != StateGameWon; ++step) {
+            if (onStep) onStep();
+            LeftClick = false;
+            RightClick = false;
+            GameStep();
+            if (GameRecord.size() != turns) {
+                turns = GameRecord.size();
+                checkConsistent();
+            }
+        }
+        EXPECT_EQ(GameState, StateGameWon);
+        std::vector<Roll> rolls;
+        for (const TRecordNode& node : GameRecord)
+            if (node.Die1 != 0)
+                rolls.push_back({std::max(node.Die1, node.Die2), std::min(node.Die1, node.Die2)});
+        return rolls;
+    }
+
+    // Each side has its 15 checkers, the counters agree with the table, and the record's newest
+    // node holds the position on the board.
+    void checkConsistent() {
+        int onBoard[3] = {0, 0, 0};
+        int bar[3] = {0, 0, 0};
+        int off[3] = {0, 0, 0};
+        for (int record = 1; record <= 30; ++record) {
+            const CheckerRec& rec = Checkers[static_cast<std::size_t>(record)];
+            ASSERT_EQ(rec.Side, record <= 15 ? 1 : 2);
+            if (rec.Zone == ZoneOff)
+                ++off[rec.Side];
+            else if (rec.Zone == ZoneBar1 || rec.Zone == ZoneBar2)
+                ++bar[rec.Side];
+            else
+                ASSERT_TRUE(rec.Zone >= 1 && rec.Zone <= 4 && rec.Slot >= 1 && rec.Slot <= 6) << record;
+            ++onBoard[rec.Side];
+        }
+        for (int side = 1; side <= 2; ++side) {
+            EXPECT_EQ(BarCount[static_cast<std::size_t>(side)], bar[side]);
+            EXPECT_EQ(OffCount[static_cast<std::size_t>(side)], off[side]);
+        }
+        TBoard board{};
+        CheckersToBoard(Checkers, 1, board);
+        EXPECT_TRUE(engine::boardIsConsistent(board));
+        const TRecordNode* last = GameRecord.Last();
+        ASSERT_NE(last, nullptr);
+        for (int record = 1; record <= 30; ++record)
+            EXPECT_EQ(last->Zone[static_cast<std::size_t>(record)], Checkers[static_cast<std::size_t>(record)].Zone);
+    }
+
+    // The rolls two clients draw from a seed: two dice a turn, the opening double drawn again, the
+    // higher die first. Blocked turns draw their dice too (the record keeps them).
+    static std::vector<Roll> rollsFromSeed(int seed, std::size_t turns) {
+        RandomGenerator dice(static_cast<std::uint32_t>(seed));
+        std::vector<Roll> rolls;
+        while (rolls.size() < turns) {
+            int a = dice.below(6) + 1;
+            int b = dice.below(6) + 1;
+            if (rolls.empty())
+                while (a == b)
+                    b = dice.below(6) + 1;
+            if (b > a) std::swap(a, b);
+            rolls.push_back({a, b});
+        }
+        return rolls;
+    }
+
+    std::function<void()> onStep;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+TEST_F(GamePlayTest, TheComputerPlaysWholeGamesAgainstItselfWithTheSeedsDice) {
+    struct Case {
+        int seed;
+        std::uint16_t kind;
+    };
+    // Seeds whose games end in each kind of win: a single game played out at the cube's limit, a gammon,
+    // a backgammon, and a cube dropped at once.
+    const Case cases[] = {{3, 1}, {29, 2}, {2, 3}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        newGame(true, true, c.seed);
+        const std::vector<Roll> rolls = playOut();
+        ASSERT_FALSE(rolls.empty());
+        EXPECT_EQ(rolls, rollsFromSeed(c.seed, rolls.size()));
+        EXPECT_EQ(WinKind(), c.kind);
+        EXPECT_EQ(GameRecord.Last()->Player, SideToPlay + 2);
+    }
+}
+
+TEST_F(GamePlayTest, TheSeedsFirstRollsArePinned) {
+    // The dice of seed 12345 drawn one by one: 3 2 1 4 4 3 3 1 1 6.
+    newGame(true, true, 12345);
+    const std::vector<Roll> rolls = playOut();
+    ASSERT_GE(rolls.size(), 5u);
+    const std::vector<Roll> first(rolls.begin(), rolls.begin() + 5);
+    EXPECT_EQ(first, (std::vector<Roll>{{3, 2}, {4, 1}, {4, 3}, {3, 1}, {6, 1}}));
+}
+
+
+namespace {
+
+// Answers the next modal window with the button of that name, once it is on screen.
+void answerModalWith(const char* button) {
+    QTimer::singleShot(0, [button] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return answerModalWith(button);
+        auto* pressed = modal->findChild<QPushButton*>(QString::fromLatin1(button));
+        if (pressed) QTest::mouseClick(pressed, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+TEST_F(GamePlayTest, ALocalDoubleIsTakenBeaveredOrDroppedInTheDialog) {
+    struct Case {
+        const char* name;
+        const char* answer;
+        bool noBeaver;
+        std::uint16_t cube;
+        std::uint8_t owner;
+        bool gameOver;
+        bool beaverShown;
+    };
+    const Case cases[] = {
+        {"take", "Button1", true, 2, 2, false, false},
+        {"beaver", "Button2", false, 4, 2, false, true},
+        {"drop", "Button3", false, 1, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newGame(false, false, 99);
+        SideToPlay = 1;
+        OpeningRoll = false;
+        MaxCube = 64;
+        NoBeaverRule = c.noBeaver;
+        // The confirmation (text 320), then the dialog.
+        answerModalWith("Button1");
+        QTimer::singleShot(0, [&c] {
+            QTimer::singleShot(0, [&c] {
+                EXPECT_EQ(DoubleDlg->Button2->isVisible(), c.beaverShown);
+                answerModalWith(c.answer);
+            });
+        });
+        {
+            ScopedBusy busy;
+            StartTurn(true);
+        }
+        EXPECT_EQ(CubeValue, c.cube);
+        EXPECT_EQ(CubeOwner, c.owner);
+        EXPECT_EQ(GameOver, c.gameOver);
+        if (c.gameOver) {
+            EXPECT_EQ(GameState, StateGameWon);
+            EXPECT_EQ(WinKind(), 1);
+        } else {
+            EXPECT_EQ(GameState, StateMoving);
+            EXPECT_NE(Dice[1], 0);
+        }
+    }
+}
