@@ -20,6 +20,7 @@
 #include "boardfixture.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -61,7 +62,11 @@ protected:
         form = std::make_unique<TMainForm>();
         runStartUp(*form);
         form->show();
-        QApplication::processEvents();
+        // The start-up drops the mouse input queued before it; an event loop that has waited once
+        // takes input again.
+        QEventLoop settle;
+        QTimer::singleShot(5, &settle, &QEventLoop::quit);
+        settle.exec();
         Settings.Display.Drag = false;
         Settings.Sound.Actif = false;
         Settings.Help.MesSpeed = 0; // no transient notes to wait for
@@ -91,6 +96,7 @@ protected:
         std::size_t turns = GameRecord.size();
         for (int step = 0; step < maxSteps && GameState != StateGameWon; ++step) {
             if (onStep) onStep();
+            if (GameState == StateGameWon) break;
             LeftClick = false;
             RightClick = false;
             GameStep();
@@ -248,4 +254,89 @@ TEST_F(GamePlayTest, ALocalDoubleIsTakenBeaveredOrDroppedInTheDialog) {
             EXPECT_NE(Dice[1], 0);
         }
     }
+}
+
+namespace {
+
+// A left click on the board, where the window's mouse handler takes it.
+void clickBoard(TMainForm& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(form.MainPaintBox, button, Qt::NoModifier, at);
+}
+
+// The middle of the lowest checker place of a point (side 1's numbering; 25 the side's bar), from
+// the board's own placement.
+QPoint pointClick(int point, std::uint8_t side) {
+    const std::uint8_t place = static_cast<std::uint8_t>(point);
+    return board::checkerCorner(PointToQuadrant(place, 1), PointToSlot(place, 1), 0, side) + QPoint(14, 15);
+}
+
+QPoint dieClick(int die) {
+    const std::size_t side = SideToPlay == 2 ? 2 : 1;
+    return QPoint(DieX[side][static_cast<std::size_t>(die)] + 10, DieY[side][static_cast<std::size_t>(die)] + 10);
+}
+
+// Clicks the end-of-turn confirmation's picture as soon as it shows.
+class ConfirmationAnswerer {
+public:
+    explicit ConfirmationAnswerer(TMainForm& form, bool send) {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [&form, send, this] {
+            QLabel* picture = send ? form.Image6 : form.Image7;
+            if (!picture->isVisible()) return;
+            ++answered;
+            QTest::mouseClick(picture, Qt::LeftButton);
+        });
+        m_timer.start();
+    }
+    int answered = 0;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+TEST_F(GamePlayTest, TheLocalUserPlaysAWholeGameByClicksAgainstTheComputer) {
+    newGame(false, true, 31);
+    OpponentName = ComputerOpponentName;
+    ConfirmationAnswerer confirm(*form, true);
+    int clicks = 0;
+    const TRecordNode* planned = nullptr;
+    std::uint8_t from[5] = {};
+    std::uint8_t stepDie[5] = {};
+    int nextStep = 1;
+    onStep = [&] {
+        if (SideToPlay != 1) return;
+        if (GameState == StateTurnStart) {
+            // A click on an empty part of the board rolls.
+            clickBoard(*form, pointClick(3, 1));
+            ++clicks;
+            return;
+        }
+        if (GameState != StateMoving || Dice[1] + Dice[2] == 0) return;
+        if (planned != GameRecord.Current()) {
+            // The user's play: the one the computer would choose, clicked step by step.
+            planned = GameRecord.Current();
+            std::uint8_t die1 = 0, die2 = 0;
+            ChooseMove(Checkers, 1, Dice[1], Dice[2], from[1], from[2], from[3], from[4], die1, die2);
+            stepDie[1] = die1;
+            stepDie[2] = die2;
+            stepDie[3] = stepDie[4] = die1 == die2 ? die1 : 0;
+            nextStep = 1;
+        }
+        if (nextStep > 4 || stepDie[nextStep] == 0) return;
+        const std::uint8_t die = stepDie[nextStep];
+        if (!DoublesRolled && Dice[SelectedDie] != die) clickBoard(*form, dieClick(Dice[1] == die ? 1 : 2));
+        ASSERT_EQ(Dice[SelectedDie], die);
+        const std::uint8_t movesBefore = MovesThisTurn;
+        clickBoard(*form, pointClick(from[nextStep], 1));
+        ++clicks;
+        ASSERT_TRUE(MovesThisTurn == movesBefore + 1 || GameRecord.Current() != planned || GameState != StateMoving)
+            << "step " << nextStep << " from " << int(from[nextStep]) << " by " << int(die);
+        ++nextStep;
+    };
+    playOut();
+    EXPECT_GT(clicks, 20);
+    EXPECT_GT(confirm.answered, 5);
+    EXPECT_GE(WinKind(), 1);
 }
