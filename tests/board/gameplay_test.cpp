@@ -9,6 +9,7 @@
 #include "board/gameflow.h"
 #include "board/lastingwindows.h"
 #include "board/matchsession.h"
+#include "board/takeback.h"
 #include "board/turnstart.h"
 #include "engine/board.h"
 #include "engine/computer.h"
@@ -339,4 +340,128 @@ TEST_F(GamePlayTest, TheLocalUserPlaysAWholeGameByClicksAgainstTheComputer) {
     EXPECT_GT(clicks, 20);
     EXPECT_GT(confirm.answered, 5);
     EXPECT_GE(WinKind(), 1);
+}
+
+namespace {
+
+TBoard side1Board() {
+    TBoard board{};
+    CheckersToBoard(Checkers, 1, board);
+    return board;
+}
+
+} // namespace
+
+TEST_F(GamePlayTest, TheTakeBackRestoresThePositionTheDiceAndTheRecord) {
+    using testsupport::Position;
+    struct Case {
+        const char* name;
+        Position position;
+        int die1, die2;
+        std::vector<int> clicks; // points clicked in turn; 0 clicks die 2 first
+        bool confirmed;          // the last click ends the turn: taken back at the confirmation
+    };
+    const Position hitting = {{24, 24, 13, 13, 13, 13, 13, 8, 8, 8, 6, 6, 6, 6, 6},
+                              {1, 1, 12, 12, 12, 12, 18, 17, 17, 17, 19, 19, 19, 19, 19}};
+    const Position home = {{6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 1, -1, -1, -1},
+                           {24, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19, 19, 19, 19, 19}};
+    const Case cases[] = {
+        {"one step", testsupport::StartPosition, 6, 5, {24}, false},
+        {"two steps at the confirmation", testsupport::StartPosition, 6, 5, {24, 13}, true},
+        {"four steps of a double with a hit", hitting, 3, 3, {24, 21, 13, 13}, true},
+        {"two checkers borne off", home, 6, 5, {6, 5}, true},
+        {"the smaller die first", testsupport::StartPosition, 6, 1, {0, 8, 13}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IsComputer = {false, false, true};
+        OpponentName = ComputerOpponentName;
+        Checkers = testsupport::tableOf(c.position);
+        RecountBarAndOff();
+        const TBoard before = side1Board();
+        const auto off = OffCount;
+        GameRecord.Reset();
+        GameRecord.AddPosition(1, 0, 1, Checkers);
+        GameRecord.Current()->Die1 = static_cast<std::uint8_t>(c.die1);
+        GameRecord.Current()->Die2 = static_cast<std::uint8_t>(c.die2);
+        SideToPlay = 1;
+        Dice = {0, static_cast<std::uint8_t>(c.die1), static_cast<std::uint8_t>(c.die2), 0};
+        DoublesRolled = c.die1 == c.die2;
+        SelectedDie = 1;
+        MovesThisTurn = 0;
+        ReplayStepped = false;
+        SetGameState(StateMoving);
+
+        TBoard played{};
+        std::array<std::uint8_t, 3> barWhilePlayed{};
+        ConfirmationAnswerer takeBack(*form, false);
+        QTimer snapshot;
+        snapshot.setInterval(1);
+        QObject::connect(&snapshot, &QTimer::timeout, [&] {
+            if (!form->Image7->isVisible()) return;
+            played = side1Board();
+            barWhilePlayed = BarCount;
+        });
+        snapshot.start(); // started first, so it sees the played position before the take-back
+        for (const int point : c.clicks)
+            clickBoard(*form, point == 0 ? dieClick(2) : pointClick(point, 1));
+        if (!c.confirmed) {
+            EXPECT_EQ(MovesThisTurn, 1);
+            UnMouvement2Click();
+        } else {
+            EXPECT_EQ(takeBack.answered, 1);
+            EXPECT_NE(played, before);
+            if (c.position.side2 == hitting.side2) EXPECT_EQ(barWhilePlayed[2], 1);
+        }
+        EXPECT_EQ(side1Board(), before);
+        EXPECT_EQ(OffCount, off);
+        EXPECT_EQ(BarCount[2], 0);
+        EXPECT_EQ(GameState, StateMoving);
+        EXPECT_EQ(Dice[1], c.die1);
+        EXPECT_EQ(Dice[2], c.die2);
+        EXPECT_EQ(MovesThisTurn, 0);
+        EXPECT_TRUE(ReplayStepped);
+        EXPECT_EQ(GameRecord.Current()->StepCount, 0);
+        EXPECT_TRUE(form->Abandonner1->isEnabled() || !c.confirmed);
+
+        // The turn is played again from its start, and the record holds the new steps only.
+        clickBoard(*form, c.clicks[0] == 0 ? dieClick(2) : pointClick(c.clicks[0], 1));
+        if (c.clicks[0] == 0) clickBoard(*form, pointClick(c.clicks[1], 1));
+        EXPECT_FALSE(ReplayStepped);
+        EXPECT_EQ(MovesThisTurn, 1);
+        EXPECT_EQ(GameRecord.Current()->StepCount, 1);
+        EXPECT_EQ(GameRecord.size(), 1u);
+    }
+}
+
+TEST_F(GamePlayTest, AnOnlineTurnIsTakenBackOnlyOnceBeforeTheNextMove) {
+    IsComputer = {false, false, false};
+    RemoteSide = 2;
+    OpponentName = "Bob";
+    Checkers = StartCheckerTable();
+    RecountBarAndOff();
+    GameRecord.Reset();
+    GameRecord.AddPosition(1, 0, 1, Checkers);
+    GameRecord.Current()->Die1 = 6;
+    GameRecord.Current()->Die2 = 5;
+    SideToPlay = 1;
+    Dice = {0, 6, 5, 0};
+    SelectedDie = 1;
+    SetGameState(StateMoving);
+    clickBoard(*form, pointClick(24, 1));
+    ASSERT_EQ(MovesThisTurn, 1);
+    UnMouvement2Click();
+    EXPECT_TRUE(ReplayStepped);
+    EXPECT_FALSE(form->Annulerlemouvement1->isEnabled());
+    const TBoard restored = side1Board();
+    bool refused = false;
+    QTimer::singleShot(0, [&refused] {
+        QWidget* modal = QApplication::activeModalWidget();
+        refused = modal != nullptr;
+        if (auto* ok = modal ? modal->findChild<QPushButton*>(QStringLiteral("Button1")) : nullptr)
+            QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    UnMouvement2Click();
+    EXPECT_TRUE(refused); // text 22
+    EXPECT_EQ(side1Board(), restored);
 }
