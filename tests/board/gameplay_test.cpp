@@ -6,6 +6,7 @@
 #include "board/boardview.h"
 #include "board/doubleanswer.h"
 #include "board/doubledlg.h"
+#include "board/gamechannel.h"
 #include "board/gameflow.h"
 #include "board/lastingwindows.h"
 #include "board/matchsession.h"
@@ -464,4 +465,189 @@ TEST_F(GamePlayTest, AnOnlineTurnIsTakenBackOnlyOnceBeforeTheNextMove) {
     UnMouvement2Click();
     EXPECT_TRUE(refused); // text 22
     EXPECT_EQ(side1Board(), restored);
+}
+
+namespace {
+
+// The remote opponent: scripted decisions, answers and plays, and a log of what was sent to it.
+class ScriptedRemote : public RemoteGameChannel {
+public:
+    ScriptedRemote() { InstallRemoteGameChannel(this); }
+    ~ScriptedRemote() override { InstallRemoteGameChannel(nullptr); }
+
+    bool messagePending() override { return !incoming.empty(); }
+    bool receiveDoubleOffer() override { return take() == "double"; }
+    void sendDoubleOffer() override { sent.push_back("double"); }
+    void sendNoDouble() override { sent.push_back("Nodouble"); }
+    int receiveDoubleAnswer() override {
+        const std::string answer = take();
+        return answer == "accept" ? 1 : answer == "beaver" ? 2 : 0;
+    }
+    void sendDoubleAnswer(int answer) override { sent.push_back("answer " + std::to_string(answer)); }
+    RemotePlay receiveMove() override {
+        take();
+        return play;
+    }
+    void sendMove(const RemotePlay& sentPlay) override {
+        sent.push_back("move " + std::to_string(sentPlay.Count));
+    }
+
+    std::vector<std::string> incoming;
+    std::vector<std::string> sent;
+    RemotePlay play;
+
+private:
+    std::string take() {
+        if (incoming.empty()) return {};
+        const std::string message = incoming.front();
+        incoming.erase(incoming.begin());
+        return message;
+    }
+};
+
+} // namespace
+
+TEST_F(GamePlayTest, TheCubeTravelsToAndFromTheRemoteOpponent) {
+    struct Case {
+        const char* name;
+        std::uint8_t roller; // 1 local, 2 remote
+        bool localComputer;
+        bool offer;          // the local side uses the double command
+        std::vector<std::string> incoming;
+        const char* dialogAnswer; // the local dialog's button, or nullptr
+        std::vector<std::string> sent;
+        std::uint16_t cube;
+        std::uint8_t owner;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"no offer: the roll is announced", 1, false, false, {}, nullptr, {"Nodouble"}, 1, 0, false},
+        {"offer taken", 1, false, true, {"accept"}, nullptr, {"double"}, 2, 2, false},
+        {"offer beavered", 1, false, true, {"beaver"}, nullptr, {"double"}, 4, 2, false},
+        {"offer dropped", 1, false, true, {"drop"}, nullptr, {"double"}, 1, 0, true},
+        {"remote offer taken in the dialog", 2, false, false, {"double"}, "Button1", {"answer 1"}, 2, 1, false},
+        {"remote offer beavered", 2, false, false, {"double"}, "Button2", {"answer 4"}, 4, 1, false},
+        {"remote offer dropped", 2, false, false, {"double"}, "Button3", {"answer 2"}, 1, 0, true},
+        {"remote offer taken by the computer", 2, true, false, {"double"}, nullptr, {"answer 1"}, 2, 1, false},
+        {"remote rolls without an offer", 2, false, false, {"Nodouble"}, nullptr, {}, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedRemote remote;
+        remote.incoming = c.incoming;
+        RemoteSide = 0;
+        OpponentName.clear();
+        newGame(false, false, 5);
+        IsComputer = {false, c.localComputer, false};
+        RemoteSide = 2;
+        OpponentName = "Bob";
+        MaxCube = 64;
+        NoBeaverRule = false;
+        OpeningRoll = false;
+        SideToPlay = c.roller;
+        SetGameState(StateTurnStart);
+        if (c.dialogAnswer) answerModalWith(c.dialogAnswer);
+        if (c.offer) {
+            answerModalWith("Button1"); // yes to the confirmation
+            ScopedBusy busy;
+            StartTurn(true);
+        } else if (c.roller == 1) {
+            clickBoard(*form, pointClick(3, 1));
+        } else {
+            GameStep();
+        }
+        EXPECT_EQ(remote.sent, c.sent);
+        EXPECT_EQ(CubeValue, c.cube);
+        EXPECT_EQ(CubeOwner, c.owner);
+        EXPECT_EQ(GameOver, c.dropped);
+        EXPECT_EQ(GameState, c.dropped ? StateGameWon : StateMoving);
+        EXPECT_TRUE(remote.incoming.empty());
+    }
+}
+
+TEST_F(GamePlayTest, ARemotePlayIsAppliedAndARefusedOneEndsTheMatch) {
+    ScriptedRemote remote;
+    newGame(false, false, 5);
+    RemoteSide = 2;
+    OpponentName = "Bob";
+    SideToPlay = 2;
+    Dice = {0, 6, 5, 0};
+    GameRecord.Current()->Die1 = 6;
+    GameRecord.Current()->Die2 = 5;
+    DoublesRolled = false;
+    SetGameState(StateMoving);
+    GameStep();
+    EXPECT_EQ(GameState, StateMoving); // nothing received yet
+    // Side 2 runs a back checker from its 24 (side 1's point 1) to its 13 (side 1's 12).
+    remote.play.Count = 2;
+    remote.play.From[1] = 1;
+    remote.play.Dice[1] = 6;
+    remote.play.From[2] = 7;
+    remote.play.Dice[2] = 5;
+    remote.incoming = {"play"};
+    GameStep();
+    TBoard board{};
+    CheckersToBoard(Checkers, 1, board);
+    EXPECT_EQ(board[1], -1);
+    EXPECT_EQ(board[12], -6);
+    EXPECT_EQ(GameState, StateTurnStart);
+    EXPECT_EQ(SideToPlay, 1);
+    EXPECT_TRUE(remote.sent.empty());
+
+    // The next remote play names a point without a checker of its own.
+    SideToPlay = 2;
+    Dice = {0, 4, 2, 0};
+    SetGameState(StateMoving);
+    remote.play.Count = 1;
+    remote.play.From[1] = 3;
+    remote.play.Dice[1] = 4;
+    remote.incoming = {"play"};
+    answerModalWith("Button1"); // text 287
+    GameStep();
+    EXPECT_TRUE(ReopenLobby);
+    EXPECT_EQ(RemoteSide, 0); // the match was left
+    EXPECT_TRUE(OpponentName.empty());
+}
+
+TEST_F(GamePlayTest, TheComputerKeepsTheCubeAtMatchScoresWhereItMayNotDouble) {
+    struct Case {
+        const char* name;
+        bool crawford;
+        int score1, score2;
+        bool side1MayDouble, side2MayDouble;
+    };
+    const Case cases[] = {
+        {"Crawford game", true, 4, 2, false, false},
+        {"leader one point short", false, 4, 0, false, true},
+    };
+    // The Crawford game's note is read and closed.
+    QTimer closeNotes;
+    closeNotes.setInterval(1);
+    QObject::connect(&closeNotes, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* ok = modal ? modal->findChild<QPushButton*>(QStringLiteral("Button1")) : nullptr)
+            QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    closeNotes.start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int offers = 0;
+        for (const int seed : {3, 5, 12}) {
+            SCOPED_TRACE(seed);
+            MatchMode = true;
+            MatchLength = 5;
+            MatchScores = {0, c.score1, c.score2};
+            CrawfordGame = c.crawford;
+            newGame(true, true, seed);
+            MaxCube = 128;
+            playOut();
+            for (const TRecordNode& node : GameRecord) {
+                if (!node.Doubled) continue;
+                ++offers;
+                EXPECT_TRUE(node.Player == 1 ? c.side1MayDouble : c.side2MayDouble);
+            }
+        }
+        // The trailer still doubles where it may.
+        if (c.side2MayDouble) EXPECT_GT(offers, 0);
+    }
 }
