@@ -1,9 +1,11 @@
 #include "board/doubledlg.h"
 
 #include "foundation/core/globals.h"
+#include "foundation/core/texttable.h"
 #include "foundation/makechild.h"
 #include "foundation/translate.h"
 #include "platform/components.h"
+#include "platform/cp1252.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -73,6 +75,16 @@ QWidget* CreateDoubleDlg() {
 void TDoubleDlg::FormCreate() {
     foundation::translateForm(*Translate1, "Dbl.US");
     ExpandHints(this);
+}
+
+void TDoubleDlg::prepareOffer() {
+    const std::uint8_t offered = static_cast<std::uint8_t>(3 - SideToPlay);
+    setWindowTitle(platform::toUi(PlayerNames[offered]));
+    Label1->setText(platform::toUi(PlayerNames[SideToPlay] + Text(18)));
+    SetDoubleHint(Button1, 2);
+    SetDoubleHint(Button2, 4);
+    SetDoubleHint(Button3, 1);
+    arrangeRows(!NoBeaverRule && CubeValue * 4 <= MaxCube);
 }
 
 void TDoubleDlg::arrangeRows(bool beaverAllowed) {

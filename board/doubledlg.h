@@ -34,6 +34,9 @@ public:
     // dialog is there.
     std::function<void()> Evaluate;
 
+    // The names and cube values of the offer the side to play makes now.
+    void prepareOffer();
+
     // The rows for an offer: the beaver row only when a beaver is allowed, the evaluation button
     // over it otherwise.
     void arrangeRows(bool beaverAllowed);

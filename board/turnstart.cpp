@@ -16,10 +16,6 @@
 #include "foundation/core/scopedvalue.h"
 #include "foundation/core/texttable.h"
 #include "foundation/profiles.h"
-#include "platform/cp1252.h"
-
-#include <QLabel>
-#include <QPushButton>
 #include "platform/pump.h"
 
 #include <utility>
@@ -66,18 +62,6 @@ Decision decideOffer(bool blocked) {
     return Decision::Decided;
 }
 
-// The double dialog shows the names and the cube values of this offer.
-void prepareDoubleDialog() {
-    if (!DoubleDlg) return;
-    const std::uint8_t offered = opponentOf(SideToPlay);
-    DoubleDlg->setWindowTitle(platform::toUi(PlayerNames[offered]));
-    DoubleDlg->Label1->setText(platform::toUi(PlayerNames[SideToPlay] + Text(18)));
-    SetDoubleHint(DoubleDlg->Button1, 2);
-    SetDoubleHint(DoubleDlg->Button2, 4);
-    SetDoubleHint(DoubleDlg->Button3, 1);
-    DoubleDlg->arrangeRows(!NoBeaverRule && CubeValue * 4 <= MaxCube);
-}
-
 void offerCube(bool remoteOpponent) {
     GameHost& window = board::gameHost();
     if (CubeValue >= MaxCube) {
@@ -88,7 +72,7 @@ void offerCube(bool remoteOpponent) {
     }
     window.playSound(6, 4, true);
     if (remoteOpponent) window.showMessage(Text(50), 0);
-    prepareDoubleDialog();
+    if (DoubleDlg) DoubleDlg->prepareOffer();
     AnswerDouble();
     AutoFinish = false;
 }

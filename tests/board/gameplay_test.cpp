@@ -19,9 +19,12 @@
 #include "foundation/core/random.h"
 #include "foundation/core/texttable.h"
 #include "foundation/profiles.h"
+#include "foundation/texts.h"
+#include "platform/components.h"
 #include "boardfixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
@@ -63,6 +66,9 @@ protected:
         StartupHooks().OpenLobby = lobbyStaysHidden;
         form = std::make_unique<TMainForm>();
         runStartUp(*form);
+        // Where the lobby would have put the board for a match.
+        form->setLeft(20);
+        form->setTop(20);
         form->show();
         // The start-up drops the mouse input queued before it; an event loop that has waited once
         // takes input again.
@@ -649,5 +655,74 @@ TEST_F(GamePlayTest, TheComputerKeepsTheCubeAtMatchScoresWhereItMayNotDouble) {
         }
         // The trailer still doubles where it may.
         if (c.side2MayDouble) EXPECT_GT(offers, 0);
+    }
+}
+
+TEST_F(GamePlayTest, TheDoubleDialogIsPlacedTranslatedAndAnswersWithItsButtons) {
+    struct Case {
+        std::uint8_t language;
+        const char* file;
+        const char* decision;
+        const char* take;
+    };
+    const Case cases[] = {
+        {1, "fr", "Votre décision ?", "J'&accepte le double"},
+        {2, "en", "Your decision?", "I &take the double"},
+        {3, "es", "¿Su decisión?", "&Acepto el doble"},
+    };
+    const std::string folder = std::string(BREVALUNE_BUILD_DIR) + "/screenshots/";
+    QDir().mkpath(QString::fromStdString(folder));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Language = c.language;
+        TranslationArchive = AppDir + "DATA/" + (c.language == 3 ? "SP.DAT" : "US.DAT");
+        LoadTexts(c.language);
+        TDoubleDlg dialog;
+        EXPECT_EQ(dialog.Label2->text(), QString::fromUtf8(c.decision));
+        EXPECT_EQ(dialog.Button1->text(), QString::fromUtf8(c.take));
+        PlayerNames = {"", "Anna", "Bob"};
+        SideToPlay = 1;
+        CubeValue = 4;
+        MaxCube = 64;
+        NoBeaverRule = false;
+        dialog.prepareOffer();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Bob"));
+        EXPECT_TRUE(dialog.Label1->text().startsWith(QStringLiteral("Anna")));
+        EXPECT_TRUE(platform::Hint(dialog.Button1).endsWith(QStringLiteral(" 8.")));
+        EXPECT_TRUE(platform::Hint(dialog.Button2).endsWith(QStringLiteral(" 16.")));
+        EXPECT_TRUE(platform::Hint(dialog.Button3).endsWith(QStringLiteral(" 4.")));
+        EXPECT_FALSE(platform::Hint(dialog.Button4).contains(QStringLiteral("@@")));
+
+        struct Answer {
+            QPushButton* button;
+            int result;
+        };
+        for (const Answer& answer : {Answer{dialog.Button1, 1}, Answer{dialog.Button2, 4},
+                                     Answer{dialog.Button3, 2}, Answer{nullptr, 2}}) {
+            QTimer::singleShot(0, [&] {
+                if (answer.button == dialog.Button1) {
+                    // Over the board's centre, and on screen.
+                    const QPoint centre = form->MainPaintBox->mapToGlobal(form->boardCentre());
+                    EXPECT_LE(std::abs(dialog.frameGeometry().center().x() - centre.x()), 12);
+                    EXPECT_TRUE(dialog.Button1->hasFocus() || dialog.focusWidget() == dialog.Button1);
+                    ASSERT_TRUE(dialog.grab().save(
+                        QString::fromStdString(folder + "doubledlg-" + c.file + ".png")));
+                }
+                if (answer.button)
+                    QTest::mouseClick(answer.button, Qt::LeftButton);
+                else
+                    QTest::keyClick(&dialog, Qt::Key_Escape);
+            });
+            PlaceDialog(&dialog);
+            dialog.Button1->setFocus();
+            EXPECT_EQ(dialog.exec(), answer.result);
+        }
+
+        // Without beavers the evaluation button takes the beaver's row.
+        NoBeaverRule = true;
+        dialog.prepareOffer();
+        EXPECT_FALSE(dialog.Button2->isEnabled());
+        EXPECT_EQ(dialog.Button4->geometry(), dialog.Button2->geometry());
+        EXPECT_EQ(dialog.height(), dialog.Button2->geometry().bottom() + 1 + 5);
     }
 }
