@@ -95,6 +95,12 @@ public:
     // While the board is composed: the marker drawn again over what was composed (shown), or taken off.
     void repaintMoveMarker(bool shown);
 
+    // ---- The turn's commands ----------------------------------------------------------------------
+    // The double command: the side to play offers the cube before it rolls.
+    void Doubler1Click();
+    // The take-back of the turn's moves.
+    void Annulerlemouvement1Click();
+
     int MarkerX = 0; // 0: no marker shown
     int MarkerY = 0;
     bool MarkerIllegal = false;
@@ -253,6 +259,7 @@ private:
     void createToolbar();
     void createBoardControls();
     void createStartupControls();
+    void connectTurnCommands();
     void freeStartupControls();
     void applyHintColour();
     bool anotherWindowActive() const;

@@ -7,7 +7,10 @@
 #include "board/boardsurface.h"
 #include "board/doubledlg.h"
 #include "board/matchsession.h"
+#include "board/takeback.h"
+#include "board/turnstart.h"
 #include "foundation/core/globals.h"
+#include "foundation/core/scopedvalue.h"
 #include "foundation/mesdlg2.h"
 #include "platform/cp1252.h"
 
@@ -20,6 +23,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QToolButton>
+#include <QAction>
 
 namespace {
 
@@ -125,4 +130,26 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void TMainForm::connectTurnCommands() {
+    connect(Doubler1, &QAction::triggered, this, &TMainForm::Doubler1Click);
+    connect(Annulerlemouvement1, &QAction::triggered, this, &TMainForm::Annulerlemouvement1Click);
+    connect(UnMouvement2, &QAction::triggered, this, &TMainForm::Annulerlemouvement1Click);
+    if (QToolButton* button = speedButton(24)) connect(button, &QToolButton::clicked, this, &TMainForm::Doubler1Click);
+    for (const int number : {3, 32})
+        if (QToolButton* button = speedButton(number))
+            connect(button, &QToolButton::clicked, this, &TMainForm::Annulerlemouvement1Click);
+}
+
+void TMainForm::Doubler1Click() {
+    // A step under way finishes first; the command is offered again at the next turn start.
+    if (GameBusy || EngineThinking || GameState != StateTurnStart) return;
+    ScopedValue busy(GameBusy, true);
+    StartTurn(true);
+}
+
+void TMainForm::Annulerlemouvement1Click() {
+    if (GameBusy && GameState != StateMoving) return;
+    UnMouvement2Click();
 }

@@ -23,12 +23,14 @@
 #include "platform/components.h"
 #include "boardfixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -247,10 +249,13 @@ TEST_F(GamePlayTest, ALocalDoubleIsTakenBeaveredOrDroppedInTheDialog) {
                 answerModalWith(c.answer);
             });
         });
-        {
-            ScopedBusy busy;
-            StartTurn(true);
-        }
+        // The double command is offered to side 1, about to roll.
+        SideToPlay = 2;
+        SetGameState(StateTurnStart);
+        SideToPlay = 1;
+        ASSERT_TRUE(form->SpeedButton[24]->isEnabled());
+        form->SpeedButton[24]->click();
+        EXPECT_FALSE(GameBusy);
         EXPECT_EQ(CubeValue, c.cube);
         EXPECT_EQ(CubeOwner, c.owner);
         EXPECT_EQ(GameOver, c.gameOver);
