@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
@@ -730,4 +731,17 @@ TEST_F(GamePlayTest, TheDoubleDialogIsPlacedTranslatedAndAnswersWithItsButtons) 
         EXPECT_EQ(dialog.Button4->geometry(), dialog.Button2->geometry());
         EXPECT_EQ(dialog.height(), dialog.Button2->geometry().bottom() + 1 + 5);
     }
+}
+
+TEST_F(GamePlayTest, TheDieOfSevenKeyWorksOnlyWithoutARemoteSide) {
+    QCursor::setPos(0, 0);
+    if (QCursor::pos() != QPoint(0, 0)) GTEST_SKIP() << "this platform does not move the pointer";
+    for (const int remote : {2, 0}) {
+        SCOPED_TRACE(remote);
+        RemoteSide = remote;
+        NextDieSeven = false;
+        QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(NextDieSeven, remote == 0);
+    }
+    NextDieSeven = false;
 }
