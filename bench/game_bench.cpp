@@ -37,7 +37,8 @@ TMainForm* startBoard(const std::string& root) {
     AppDir = root + "/";
     LocalDir = AppDir;
     SettingsFileMissing = false;
-    std::filesystem::copy(BREVALUNE_BENCH_DATA_DIR, AppDir + "DATA", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(BREVALUNE_BENCH_DATA_DIR, AppDir + "DATA",
+                          std::filesystem::copy_options::recursive);
     core::writeFileAtomic(AppDir + "QUORVA.INI", "[Net]\r\nLogin=Bench\r\n[Display]\r\nResolutionN=1\r\n");
     ThemeChar = '1';
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);

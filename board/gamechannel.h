@@ -9,8 +9,8 @@
 
 struct RemotePlay {
     std::uint8_t Count = 0;
-    std::uint8_t From[5] = {};  // [1..4], the client's own numbering (side 1's)
-    std::uint8_t Dice[5] = {};  // [1..4]
+    std::uint8_t From[5] = {}; // [1..4], the client's own numbering (side 1's)
+    std::uint8_t Dice[5] = {}; // [1..4]
 };
 
 class RemoteGameChannel {

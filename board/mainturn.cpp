@@ -136,7 +136,8 @@ void TMainForm::connectTurnCommands() {
     connect(Doubler1, &QAction::triggered, this, &TMainForm::Doubler1Click);
     connect(Annulerlemouvement1, &QAction::triggered, this, &TMainForm::Annulerlemouvement1Click);
     connect(UnMouvement2, &QAction::triggered, this, &TMainForm::Annulerlemouvement1Click);
-    if (QToolButton* button = speedButton(24)) connect(button, &QToolButton::clicked, this, &TMainForm::Doubler1Click);
+    if (QToolButton* button = speedButton(24))
+        connect(button, &QToolButton::clicked, this, &TMainForm::Doubler1Click);
     for (const int number : {3, 32})
         if (QToolButton* button = speedButton(number))
             connect(button, &QToolButton::clicked, this, &TMainForm::Annulerlemouvement1Click);

@@ -103,7 +103,8 @@ void BeginMatch() {
     FirstPositionStored = false;
     board::MatchInfo record;
     for (int side = 1; side <= 2; ++side) {
-        record.names[static_cast<std::size_t>(side)] = core::cutTo(PlayerNames[static_cast<std::size_t>(side)], 20);
+        record.names[static_cast<std::size_t>(side)] =
+            core::cutTo(PlayerNames[static_cast<std::size_t>(side)], 20);
         record.computer[static_cast<std::size_t>(side)] = IsComputer[static_cast<std::size_t>(side)];
     }
     if (!OpponentName.empty()) {

@@ -22,15 +22,15 @@ bool MayDouble();
 // ---- The match ------------------------------------------------------------------------------------
 
 // Handed over by the network's match-start replies for BeginMatch.
-extern int NewMatchLength;                 // the length of a new match (9999 unlimited)
-extern std::array<int, 2> ServerScores;    // the scores of a resumed or watched match, by server role
-extern bool ResumeRuleFlag;                // a resumed match is in its Crawford game
+extern int NewMatchLength;              // the length of a new match (9999 unlimited)
+extern std::array<int, 2> ServerScores; // the scores of a resumed or watched match, by server role
+extern bool ResumeRuleFlag;             // a resumed match is in its Crawford game
 
 namespace board {
 
 // What the board shows of the match in progress.
 struct MatchInfo {
-    std::array<std::string, 3> names;   // [1], [2], at most 20 characters
+    std::array<std::string, 3> names; // [1], [2], at most 20 characters
     std::array<bool, 3> computer{};
     std::array<int, 3> scores{};
     int length = UnlimitedMatch;

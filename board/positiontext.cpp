@@ -14,10 +14,10 @@ namespace board {
 
 namespace {
 
-constexpr std::size_t BoardStart = 1;   // the first board character, 0-based
-constexpr std::size_t LastSideAt = 27;  // 0-based
+constexpr std::size_t BoardStart = 1;  // the first board character, 0-based
+constexpr std::size_t LastSideAt = 27; // 0-based
 constexpr std::size_t OwnerAt = 28;
-constexpr std::size_t FixedPart = 29;   // writer, 26 board characters, side, owner
+constexpr std::size_t FixedPart = 29; // writer, 26 board characters, side, owner
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
     return QByteArray::fromStdString(a).toLower() == QByteArray::fromStdString(b).toLower();
@@ -42,7 +42,8 @@ std::variant<PositionFields, std::string> readPositionText(std::string_view text
         fields.counts[index] = static_cast<std::int8_t>(count);
         (count > 0 ? side1 : side2) += std::abs(count);
     }
-    if (side1 > CheckersPerSide || side2 > CheckersPerSide) return std::string("more than 15 checkers a side");
+    if (side1 > CheckersPerSide || side2 > CheckersPerSide)
+        return std::string("more than 15 checkers a side");
     if (fields.counts[OpponentBar] > 0 || fields.counts[MoverBar] < 0)
         return std::string("a checker on the other side's bar");
 

@@ -30,13 +30,13 @@ namespace board {
 inline constexpr std::string_view StartPositionCharacters = "PNPPPPUPSPPPKUPPPMPKPPPPRP";
 
 struct PositionFields {
-    int writer = 0;         // the writer's match index, 0 or 1
-    TBoard counts{};        // seen by side 1 of the text
-    std::uint8_t lastSide;  // 1 or 2
-    std::uint8_t owner;     // 0..2
-    std::uint16_t cube;     // 1, 2, 4 .. 128
+    int writer = 0;        // the writer's match index, 0 or 1
+    TBoard counts{};       // seen by side 1 of the text
+    std::uint8_t lastSide; // 1 or 2
+    std::uint8_t owner;    // 0..2
+    std::uint16_t cube;    // 1, 2, 4 .. 128
     std::int32_t seed;
-    bool interrupted;       // the "D" form
+    bool interrupted; // the "D" form
 };
 
 // The fields of a position text, or the reason it is not one. Every field is checked: its presence,

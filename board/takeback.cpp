@@ -15,7 +15,8 @@ namespace {
 
 std::uint8_t spareCheckerOf(std::uint8_t side) {
     for (int record = FirstCheckerOf(side); record <= LastCheckerOf(side); ++record)
-        if (Checkers[static_cast<std::size_t>(record)].Zone == ZoneOff) return static_cast<std::uint8_t>(record);
+        if (Checkers[static_cast<std::size_t>(record)].Zone == ZoneOff)
+            return static_cast<std::uint8_t>(record);
     return 0;
 }
 
@@ -136,8 +137,7 @@ void UnMouvement2Click() {
 void StepBack() {
     GameHost& window = board::gameHost();
     TRecordNode* node = GameRecord.Current();
-    if (GameState == StateGameReady || !node ||
-        (node == GameRecord.First() && GameState == StateTurnStart)) {
+    if (GameState == StateGameReady || !node || (node == GameRecord.First() && GameState == StateTurnStart)) {
         window.showMessage(Text(19), 0);
         return;
     }

@@ -151,7 +151,8 @@ protected:
         const TRecordNode* last = GameRecord.Last();
         ASSERT_NE(last, nullptr);
         for (int record = 1; record <= 30; ++record)
-            EXPECT_EQ(last->Zone[static_cast<std::size_t>(record)], Checkers[static_cast<std::size_t>(record)].Zone);
+            EXPECT_EQ(last->Zone[static_cast<std::size_t>(record)],
+                      Checkers[static_cast<std::size_t>(record)].Zone);
     }
 
     // The rolls two clients draw from a seed: two dice a turn, the opening double drawn again, the
@@ -204,7 +205,6 @@ TEST_F(GamePlayTest, TheSeedsFirstRollsArePinned) {
     const std::vector<Roll> first(rolls.begin(), rolls.begin() + 5);
     EXPECT_EQ(first, (std::vector<Roll>{{3, 2}, {4, 1}, {4, 3}, {3, 1}, {6, 1}}));
 }
-
 
 namespace {
 
@@ -286,7 +286,8 @@ QPoint pointClick(int point, std::uint8_t side) {
 
 QPoint dieClick(int die) {
     const std::size_t side = SideToPlay == 2 ? 2 : 1;
-    return QPoint(DieX[side][static_cast<std::size_t>(die)] + 10, DieY[side][static_cast<std::size_t>(die)] + 10);
+    return QPoint(DieX[side][static_cast<std::size_t>(die)] + 10,
+                  DieY[side][static_cast<std::size_t>(die)] + 10);
 }
 
 // Clicks the end-of-turn confirmation's picture as soon as it shows.
@@ -345,7 +346,8 @@ TEST_F(GamePlayTest, TheLocalUserPlaysAWholeGameByClicksAgainstTheComputer) {
         const std::uint8_t movesBefore = MovesThisTurn;
         clickBoard(*form, pointClick(from[nextStep], 1));
         ++clicks;
-        ASSERT_TRUE(MovesThisTurn == movesBefore + 1 || GameRecord.Current() != planned || GameState != StateMoving)
+        ASSERT_TRUE(MovesThisTurn == movesBefore + 1 || GameRecord.Current() != planned ||
+                    GameState != StateMoving)
             << "step " << nextStep << " from " << int(from[nextStep]) << " by " << int(die);
         ++nextStep;
     };
@@ -524,7 +526,7 @@ TEST_F(GamePlayTest, TheCubeTravelsToAndFromTheRemoteOpponent) {
         const char* name;
         std::uint8_t roller; // 1 local, 2 remote
         bool localComputer;
-        bool offer;          // the local side uses the double command
+        bool offer; // the local side uses the double command
         std::vector<std::string> incoming;
         const char* dialogAnswer; // the local dialog's button, or nullptr
         std::vector<std::string> sent;
@@ -537,10 +539,28 @@ TEST_F(GamePlayTest, TheCubeTravelsToAndFromTheRemoteOpponent) {
         {"offer taken", 1, false, true, {"accept"}, nullptr, {"double"}, 2, 2, false},
         {"offer beavered", 1, false, true, {"beaver"}, nullptr, {"double"}, 4, 2, false},
         {"offer dropped", 1, false, true, {"drop"}, nullptr, {"double"}, 1, 0, true},
-        {"remote offer taken in the dialog", 2, false, false, {"double"}, "Button1", {"answer 1"}, 2, 1, false},
+        {"remote offer taken in the dialog",
+         2,
+         false,
+         false,
+         {"double"},
+         "Button1",
+         {"answer 1"},
+         2,
+         1,
+         false},
         {"remote offer beavered", 2, false, false, {"double"}, "Button2", {"answer 4"}, 4, 1, false},
         {"remote offer dropped", 2, false, false, {"double"}, "Button3", {"answer 2"}, 1, 0, true},
-        {"remote offer taken by the computer", 2, true, false, {"double"}, nullptr, {"answer 1"}, 2, 1, false},
+        {"remote offer taken by the computer",
+         2,
+         true,
+         false,
+         {"double"},
+         nullptr,
+         {"answer 1"},
+         2,
+         1,
+         false},
         {"remote rolls without an offer", 2, false, false, {"Nodouble"}, nullptr, {}, 1, 0, false},
     };
     for (const Case& c : cases) {
@@ -711,8 +731,8 @@ TEST_F(GamePlayTest, TheDoubleDialogIsPlacedTranslatedAndAnswersWithItsButtons) 
                     const QPoint centre = form->MainPaintBox->mapToGlobal(form->boardCentre());
                     EXPECT_LE(std::abs(dialog.frameGeometry().center().x() - centre.x()), 12);
                     EXPECT_TRUE(dialog.Button1->hasFocus() || dialog.focusWidget() == dialog.Button1);
-                    ASSERT_TRUE(dialog.grab().save(
-                        QString::fromStdString(folder + "doubledlg-" + c.file + ".png")));
+                    ASSERT_TRUE(
+                        dialog.grab().save(QString::fromStdString(folder + "doubledlg-" + c.file + ".png")));
                 }
                 if (answer.button)
                     QTest::mouseClick(answer.button, Qt::LeftButton);

@@ -145,8 +145,8 @@ TEST_F(MatchStartTest, TheMatchWinnerFollowsTheLengthOrTheScoresOfAnOpenMatch) {
     struct Case {
         int length, score1, score2, winner;
     };
-    const Case cases[] = {{5, 4, 3, 0}, {5, 5, 3, 1}, {5, 2, 6, 2}, {5, 5, 5, 2}, {-5, 2, 2, 0}, {-5, 3, 1, 1},
-                          {-5, 0, 1, 2}};
+    const Case cases[] = {{5, 4, 3, 0},  {5, 5, 3, 1},  {5, 2, 6, 2}, {5, 5, 5, 2},
+                          {-5, 2, 2, 0}, {-5, 3, 1, 1}, {-5, 0, 1, 2}};
     for (const Case& c : cases) {
         board::MatchInfo match;
         match.length = c.length;
@@ -167,10 +167,22 @@ TEST_F(MatchStartTest, TheKindOfAWinCountsTheLosersCheckers) {
     // Side 1 has borne off all its checkers and wins.
     const std::vector<int> allOff(15, -1);
     const Case cases[] = {
-        {"single: the loser bore off one", {allOff, {-1, 19, 19, 19, 19, 19, 20, 20, 20, 20, 21, 21, 21, 22, 22}}, false, 0, 1},
+        {"single: the loser bore off one",
+         {allOff, {-1, 19, 19, 19, 19, 19, 20, 20, 20, 20, 21, 21, 21, 22, 22}},
+         false,
+         0,
+         1},
         {"gammon", {allOff, {24, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19, 19, 19, 13, 13}}, false, 0, 2},
-        {"backgammon: on the bar", {allOff, {0, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19, 19, 19, 13, 13}}, false, 0, 3},
-        {"backgammon: in the winner's home", {allOff, {5, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19, 19, 19, 13, 13}}, false, 0, 3},
+        {"backgammon: on the bar",
+         {allOff, {0, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19, 19, 19, 13, 13}},
+         false,
+         0,
+         3},
+        {"backgammon: in the winner's home",
+         {allOff, {5, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19, 19, 19, 13, 13}},
+         false,
+         0,
+         3},
         {"dropped cube", {allOff, {24, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19, 19, 19, 13, 0}}, true, 0, 1},
         {"resignation", {allOff, {24, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19, 19, 19, 13, 13}}, true, 2, 2},
     };

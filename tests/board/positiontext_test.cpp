@@ -122,23 +122,23 @@ TEST_F(PositionTextTest, HostileTextsAreRefusedBeforeAnythingChanges) {
     const char* cases[] = {
         "",
         "1PNPP",
-        "2PNPPPPUPSPPPKUPPPMPKPPPPRP!!:1:5",     // writer index
-        "1PNPPPPUPSPPPKUPPPMPKPPPPR`!!:1:5",     // a count of 16
-        "1@NPPPPUPSPPPKUPPPMPKPPPPRP!!:1:5",     // a count of -16
-        "1_NPPPPUPSPPPKUPPPMPKPPPPR_!!:1:5",     // side 1 on side 2's bar
-        "1PNPPPPUPSPPPKUPPPMPKPPPPRZ!!:1:5",     // 25 checkers of side 1
-        "1PNPPPPUPSPPPKUPPPMPKPPPPRP#!:1:5",     // side 3
-        "1PNPPPPUPSPPPKUPPPMPKPPPPRP!$:1:5",     // owner 3
-        "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!:3:5",     // not a power of two
-        "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!:256:5",   // past 128
+        "2PNPPPPUPSPPPKUPPPMPKPPPPRP!!:1:5",   // writer index
+        "1PNPPPPUPSPPPKUPPPMPKPPPPR`!!:1:5",   // a count of 16
+        "1@NPPPPUPSPPPKUPPPMPKPPPPRP!!:1:5",   // a count of -16
+        "1_NPPPPUPSPPPKUPPPMPKPPPPR_!!:1:5",   // side 1 on side 2's bar
+        "1PNPPPPUPSPPPKUPPPMPKPPPPRZ!!:1:5",   // 25 checkers of side 1
+        "1PNPPPPUPSPPPKUPPPMPKPPPPRP#!:1:5",   // side 3
+        "1PNPPPPUPSPPPKUPPPMPKPPPPRP!$:1:5",   // owner 3
+        "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!:3:5",   // not a power of two
+        "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!:256:5", // past 128
         "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!:0:5",
         "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!:-2:5",
         "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!::5",
         "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!:1:abc",
         "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!:1:4294967296",
         "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!:1:12x",
-        "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!:1",       // no seed
-        "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!;1:5",     // no cube field
+        "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!:1",   // no seed
+        "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!;1:5", // no cube field
         "1PNPPPPUPSPPPKUPPPMPKPPPPRP!!:1:",
         "D",
     };
