@@ -1,7 +1,10 @@
 #pragma once
 
+#include "board/gameflow.h"
 #include "board/gamehost.h"
 #include "foundation/core/globals.h"
+#include "foundation/core/texttable.h"
+#include "support/globalsfixture.h"
 
 #include <map>
 #include <string>
@@ -69,4 +72,20 @@ public:
     int confirmAnswer = 1;
     bool ctrl = false;
     std::string matchLine;
+};
+
+// The game flow over the recording window, with every text of the table reading "T<number>".
+class GameHostTest : public GlobalStateTest {
+protected:
+    void SetUp() override {
+        GlobalStateTest::SetUp();
+        for (int n = 1; n <= TextCount; ++n)
+            TextTable[static_cast<std::size_t>(n)] = "T" + std::to_string(n);
+        InstallGameHost(&host);
+    }
+    void TearDown() override {
+        InstallGameHost(nullptr);
+        GlobalStateTest::TearDown();
+    }
+    FakeGameHost host;
 };

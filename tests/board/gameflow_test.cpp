@@ -16,26 +16,18 @@
 
 namespace {
 
-class GameFlowTest : public GlobalStateTest {
+class GameFlowTest : public GameHostTest {
 protected:
     void SetUp() override {
-        GlobalStateTest::SetUp();
-        for (int n = 1; n <= TextCount; ++n)
-            TextTable[static_cast<std::size_t>(n)] = "T" + std::to_string(n);
-        InstallGameHost(&host);
+        GameHostTest::SetUp();
         Checkers = StartCheckerTable();
         SideToPlay = 1;
         CubeValue = 1;
         MaxCube = 64;
     }
-    void TearDown() override {
-        InstallGameHost(nullptr);
-        GlobalStateTest::TearDown();
-    }
     bool called(const std::string& name) const {
         return std::find(host.calls.begin(), host.calls.end(), name) != host.calls.end();
     }
-    FakeGameHost host;
 };
 
 } // namespace

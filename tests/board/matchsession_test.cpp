@@ -80,24 +80,7 @@ TEST_F(MatchSessionTest, MayDoubleFollowsTheCubeAndMatchRules) {
     EXPECT_FALSE(MayDouble());
 }
 
-namespace {
-
-class MatchStartTest : public GlobalStateTest {
-protected:
-    void SetUp() override {
-        GlobalStateTest::SetUp();
-        for (int n = 1; n <= TextCount; ++n)
-            TextTable[static_cast<std::size_t>(n)] = "T" + std::to_string(n);
-        InstallGameHost(&host);
-    }
-    void TearDown() override {
-        InstallGameHost(nullptr);
-        GlobalStateTest::TearDown();
-    }
-    FakeGameHost host;
-};
-
-} // namespace
+using MatchStartTest = GameHostTest;
 
 TEST_F(MatchStartTest, AResumedMatchTakesItsScoresPositionAndInterruptedRoll) {
     PlayerNames = {"", "Anna", "Bob"};

@@ -14,16 +14,11 @@
 
 namespace {
 
-class PositionTextTest : public GlobalStateTest {
+class PositionTextTest : public GameHostTest {
 protected:
     void SetUp() override {
-        GlobalStateTest::SetUp();
-        InstallGameHost(&host);
+        GameHostTest::SetUp();
         RoleZero = false;
-    }
-    void TearDown() override {
-        InstallGameHost(nullptr);
-        GlobalStateTest::TearDown();
     }
     static TBoard side1Board() {
         TBoard board{};
@@ -48,7 +43,6 @@ protected:
         }
         return board;
     }
-    FakeGameHost host;
 };
 
 } // namespace
