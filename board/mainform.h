@@ -29,6 +29,8 @@ class QPlainTextEdit;
 class QProgressBar;
 class QStackedWidget;
 class QTimer;
+class TFrame;
+class TSplash;
 class QToolButton;
 class TBoardImage;
 class TBoardPaintBox;
@@ -174,9 +176,9 @@ public:
     QLabel* Label13 = nullptr;
     QLabel* Label16 = nullptr;
     QLabel* Label17 = nullptr;
-    QFrame* Frame1 = nullptr;
+    TFrame* Frame1 = nullptr; // its skin, cut from the theme, dresses every frame of the program
     QLabel* GFImage1 = nullptr;
-    QFrame* Frame2 = nullptr;
+    TFrame* Frame2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QListWidget* ListBox1 = nullptr;
     QFrame* Bevel2 = nullptr;
@@ -188,12 +190,12 @@ public:
     QLabel* TitleImage = nullptr;
 
     TTranslate* Translate1 = nullptr;
-    QTimer* Timer3 = nullptr; // 5000 ms game step
-    QTimer* Timer4 = nullptr; // 5000 ms lobby ticker text
+    TSplash* Splash1 = nullptr; // the start-up picture
+    QTimer* Timer3 = nullptr;   // 5000 ms game step
+    QTimer* Timer4 = nullptr;   // 5000 ms lobby ticker text
 
     // ---- What the window owns ------------------------------------------------------------------------
     BoardSprites Sprites;
-    TMyBitmap FrameSkin;    // the skin of Frame1, which dresses every frame
     TMyBitmap TitlePicture; // freed with the start-up controls
     TMyBitmap MarkerSave;   // 10 x 10: what the destination marker covers
     ThemeArchive Archive;   // open from the theme choice until the geometry is loaded
