@@ -21,12 +21,12 @@
 #include "foundation/profiles.h"
 #include "foundation/texts.h"
 #include "platform/components.h"
+#include "support/windowtexts.h"
 #include "boardfixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QDir>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
@@ -696,8 +696,6 @@ TEST_F(GamePlayTest, TheDoubleDialogIsPlacedTranslatedAndAnswersWithItsButtons) 
         {2, "en", "Your decision?", "I &take the double"},
         {3, "es", "¿Su decisión?", "&Acepto el doble"},
     };
-    const std::string folder = std::string(BREVALUNE_BUILD_DIR) + "/screenshots/";
-    QDir().mkpath(QString::fromStdString(folder));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Language = c.language;
@@ -718,6 +716,10 @@ TEST_F(GamePlayTest, TheDoubleDialogIsPlacedTranslatedAndAnswersWithItsButtons) 
         EXPECT_TRUE(platform::Hint(dialog.Button2).endsWith(QStringLiteral(" 16.")));
         EXPECT_TRUE(platform::Hint(dialog.Button3).endsWith(QStringLiteral(" 4.")));
         EXPECT_FALSE(platform::Hint(dialog.Button4).contains(QStringLiteral("@@")));
+        // The caption and the offer's line are the players' names, filled for each offer.
+        EXPECT_EQ(testsupport::untranslatedTexts(dialog, "Dbl.US", {"DoubleDlg", "Label1"}),
+                  std::vector<std::string>{});
+        EXPECT_EQ(testsupport::misdecodedTexts(dialog), std::vector<std::string>{});
 
         struct Answer {
             QPushButton* button;
@@ -731,8 +733,8 @@ TEST_F(GamePlayTest, TheDoubleDialogIsPlacedTranslatedAndAnswersWithItsButtons) 
                     const QPoint centre = form->MainPaintBox->mapToGlobal(form->boardCentre());
                     EXPECT_LE(std::abs(dialog.frameGeometry().center().x() - centre.x()), 12);
                     EXPECT_TRUE(dialog.Button1->hasFocus() || dialog.focusWidget() == dialog.Button1);
-                    ASSERT_TRUE(
-                        dialog.grab().save(QString::fromStdString(folder + "doubledlg-" + c.file + ".png")));
+                    EXPECT_TRUE(testsupport::saveScreenshot(dialog.grab().toImage(),
+                                                            std::string("doubledlg-") + c.file));
                 }
                 if (answer.button)
                     QTest::mouseClick(answer.button, Qt::LeftButton);
