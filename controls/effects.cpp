@@ -32,8 +32,8 @@ int gridCount(int extent, int b) {
 class EffectRun {
 public:
     EffectRun(const QImage& source, QImage& dest, int boxWidth, const EffectProgress& progress)
-        : m_source(source), m_dest(dest), m_progress(progress), m_inside(source.rect() & dest.rect()),
-          m_w(source.width() + 1), m_h(source.height() + 1) {
+        : m_source(source), m_dest(dest), m_progress(progress), m_w(source.width() + 1),
+          m_h(source.height() + 1) {
         setBoxWidth(boxWidth);
     }
 
@@ -85,7 +85,6 @@ private:
     const QImage& m_source;
     QImage& m_dest;
     const EffectProgress& m_progress;
-    const QRect m_inside;
     const int m_w, m_h;
     int m_b = 1, m_cols = 1, m_rows = 1;
     bool m_pump = true;
@@ -106,8 +105,10 @@ void EffectRun::copy(const QRect& from, const QRect& to) {
     // falling onto another) it is stretched over the whole target, row by row; widths are always equal.
     const QRect source = from & m_source.rect();
     const QRect stretchTo = from == to ? source : to;
-    const QRect target = stretchTo & m_inside;
-    if (!source.isEmpty() && !target.isEmpty()) {
+    // The destination is checked at every copy: the window messages run between copies may have
+    // replaced the picture it holds.
+    const QRect target = stretchTo & m_source.rect() & m_dest.rect();
+    if (!source.isEmpty() && !target.isEmpty() && m_dest.format() == m_source.format()) {
         const int bytesPerPixel = m_dest.depth() / 8;
         const int sx = source.left() + (target.left() - stretchTo.left());
         const int width = std::min(target.width(), source.right() + 1 - sx);

@@ -44,7 +44,8 @@ using EffectProgress = std::function<void(const QRect& changed)>;
 
 // Reveals Source on Dest with effect Effect over boxes BoxWidth pixels wide. Copies go from Source to
 // the same rectangle of Dest (ScreenDrip lets bands fall from the top first) and stay inside Source's
-// rectangle; a Dest of fewer than 8 bits a pixel is first made 32-bit. A box width of 0 counts as 1.
+// rectangle; an indexed Dest, or one of fewer than 8 bits a pixel, is first made 32-bit. A box width of 0
+// counts as 1.
 void RunEffect(std::uint8_t Effect, const QImage& Source, QImage& Dest, std::uint8_t BoxWidth,
                const EffectProgress& progress = {});
 

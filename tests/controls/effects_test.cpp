@@ -289,6 +289,14 @@ TEST(RunEffect, OddInputsCopyNothingOutsideOrCrash) {
     mono.fill(0);
     RunEffect(1, source, mono, 2);
     EXPECT_EQ(mono.convertToFormat(QImage::Format_ARGB32), source);
+    // A picture replaced by a smaller one while the reveal runs is written only where it still reaches.
+    QImage replaced = solid(6, 4, OldColour);
+    RunEffect(3, source, replaced, 1, [&](const QRect&) {
+        if (replaced.width() == 6) replaced = solid(2, 1, OldColour);
+    });
+    ASSERT_EQ(replaced.size(), QSize(2, 1));
+    EXPECT_EQ(replaced.pixel(0, 0), OldColour); // its first box went to the picture it replaced
+    EXPECT_EQ(replaced.pixel(1, 0), source.pixel(1, 0));
 }
 
 TEST(EffectFromName, ReadsNumbersAndNames) {
