@@ -80,8 +80,10 @@ char fileNameChar(char c) {
     return c;
 }
 
-// "%d" in a text replaced by the numbers in order ("%%" is a percent sign); a text from a data file is
-// never handed to printf.
+} // namespace
+
+namespace lobby {
+
 std::string formatCounts(const std::string& text, std::initializer_list<int> numbers) {
     std::string result;
     auto next = numbers.begin();
@@ -97,10 +99,6 @@ std::string formatCounts(const std::string& text, std::initializer_list<int> num
     }
     return result;
 }
-
-} // namespace
-
-namespace lobby {
 
 LobbySeam& lobbySeam() {
     return installedSeam();
@@ -216,7 +214,7 @@ std::string FormatMatchCounts(std::string_view F) {
         value = net::fieldToInt(TrimWhite(item.empty() ? item : item.substr(1)));
         start = end + 1;
     }
-    return formatCounts(Text(304), {values[0] + values[1] + values[2], values[0], values[1]});
+    return lobby::formatCounts(Text(304), {values[0] + values[1] + values[2], values[0], values[1]});
 }
 
 void OpenUrlConfirmed(const std::string& Address) {
