@@ -52,6 +52,12 @@ struct MatchPreview {
     std::string Length; // text 296 for an unlimited match
 };
 
+// The length field of an unlimited match.
+inline constexpr std::string_view UnlimitedLength = "9999";
+
+// The name is the computer player's (ignoring case).
+bool isComputerPlayer(std::string_view name);
+
 // "%d" in a text replaced by the numbers in order ("%%" is a percent sign); a text from a data file is
 // never handed to printf.
 std::string formatCounts(const std::string& text, std::initializer_list<int> numbers);

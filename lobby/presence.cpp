@@ -51,10 +51,6 @@ bool availableStateText(const std::string& text) {
     return !text.empty() && (text.front() == '0' || text.front() == '3');
 }
 
-bool isComputerName(const std::string& upperName) {
-    return upperName == upperCase(ComputerOpponentName);
-}
-
 // The match number of a current-match line: after the two marks, up to the first ":".
 std::string matchNumberOf(const std::string& line) {
     if (line.size() < 2) return {};
@@ -240,7 +236,7 @@ void PresenceReplies::removeMatchLineOf(const std::string& name) {
 void PresenceReplies::announceArrival(const std::string& name) {
     const std::string upperName = upperCase(name);
     const std::vector<std::string>& opponents = m_model.UnfinishedOpponents;
-    const bool unfinished = seam.announceUnfinishedOpponents() && !isComputerName(upperName) &&
+    const bool unfinished = seam.announceUnfinishedOpponents() && !isComputerPlayer(upperName) &&
                             std::find(opponents.begin(), opponents.end(), upperName) != opponents.end();
     if (IsFavouriteName(seam.privateNames(), name) || unfinished)
         net::lobbyHooks().showMessage(name + Text(192), 4);
@@ -439,7 +435,7 @@ void PresenceReplies::match(const std::string& fields) {
     if (blank == std::string::npos) return;
     const std::string opponent = upperCase(upTo(fields.substr(blank + 1), ' '));
     std::vector<std::string>& opponents = m_model.UnfinishedOpponents;
-    if (!isComputerName(opponent) &&
+    if (!isComputerPlayer(opponent) &&
         std::find(opponents.begin(), opponents.end(), opponent) == opponents.end())
         opponents.push_back(opponent);
 }
