@@ -16,6 +16,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <initializer_list>
+
 namespace lobby {
 
 namespace {
@@ -176,6 +178,38 @@ bool drawNameColumn(TListCanvas& canvas, const PlayerRowLook& look, const QRect&
     return true;
 }
 
+enum class Column { Rating, Experience, State, Flag, Sex };
+
+// A player row: the name column, then the others in the window's order, each at the end of the
+// header sections before it.
+void drawPlayerRow(TListCanvas& canvas, const PlayerRowLook& look, const QRect& rect,
+                   const HeaderSections& header, std::initializer_list<Column> columns) {
+    canvas.FillRect(rect);
+    if (!drawNameColumn(canvas, look, rect)) return;
+    int x = rect.left();
+    int sectionIndex = 0;
+    for (const Column column : columns) {
+        x += section(header, sectionIndex++);
+        switch (column) {
+        case Column::Rating:
+            canvas.TextOut(x, rect.top(), look.rating);
+            break;
+        case Column::Experience:
+            canvas.TextOut(x, rect.top(), look.experience);
+            break;
+        case Column::State:
+            canvas.TextOut(x, rect.top(), look.state);
+            break;
+        case Column::Flag:
+            drawFlagAt(canvas, look.country, x, rect.top());
+            break;
+        case Column::Sex:
+            drawIconAt(canvas, look.sexIcon, x, rect.top());
+            break;
+        }
+    }
+}
+
 const Tclient* clientOf(const TGListBox& list, int index) {
     return index >= 0 && index < list.Count() ? static_cast<const Tclient*>(list.Object(index)) : nullptr;
 }
@@ -301,40 +335,18 @@ MatchRowLook MatchRowLookOf(const std::string& row, bool selected, const RowCont
 
 void ListBox1DrawItem(TGListBox& list, int index, const QRect& rect, const TOwnerDrawState& state,
                       const HeaderSections& header, const RowContext& context) {
-    TListCanvas& canvas = list.Canvas();
-    canvas.FillRect(rect);
     const PlayerRowLook look =
         LobbyPlayerRowLook(rowOf(list, index), clientOf(list, index), state.Selected, context);
-    if (!drawNameColumn(canvas, look, rect)) return;
-    int x = rect.left() + section(header, 0);
-    canvas.TextOut(x, rect.top(), look.rating);
-    x += section(header, 1);
-    canvas.TextOut(x, rect.top(), look.experience);
-    x += section(header, 2);
-    canvas.TextOut(x, rect.top(), look.state);
-    x += section(header, 3);
-    drawFlagAt(canvas, look.country, x, rect.top());
-    x += section(header, 4);
-    drawIconAt(canvas, look.sexIcon, x, rect.top());
+    drawPlayerRow(list.Canvas(), look, rect, header,
+                  {Column::Rating, Column::Experience, Column::State, Column::Flag, Column::Sex});
 }
 
 void ListBoxold1DrawItem(TGListBox& list, int index, const QRect& rect, const TOwnerDrawState& state,
                          const HeaderSections& header, const RowContext& context) {
-    TListCanvas& canvas = list.Canvas();
-    canvas.FillRect(rect);
     const PlayerRowLook look =
         ChatPlayerRowLook(rowOf(list, index), clientOf(list, index), state.Selected, context);
-    if (!drawNameColumn(canvas, look, rect)) return;
-    int x = rect.left() + section(header, 0);
-    canvas.TextOut(x, rect.top(), look.rating);
-    x += section(header, 1);
-    canvas.TextOut(x, rect.top(), look.experience);
-    x += section(header, 2);
-    drawFlagAt(canvas, look.country, x, rect.top());
-    x += section(header, 3);
-    drawIconAt(canvas, look.sexIcon, x, rect.top());
-    x += section(header, 4);
-    canvas.TextOut(x, rect.top(), look.state);
+    drawPlayerRow(list.Canvas(), look, rect, header,
+                  {Column::Rating, Column::Experience, Column::Flag, Column::Sex, Column::State});
 }
 
 void ListBox3DrawItem(TGListBox& list, int index, const QRect& rect, const TOwnerDrawState& state,

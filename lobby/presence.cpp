@@ -25,13 +25,6 @@ constexpr int PlayingState = 2;
 constexpr int NoticeOpponentLeftMatch = 194;
 constexpr int NoticeOpponentLeftServer = 196;
 
-// A rating and an experience, as "rating/experience".
-struct RatingPair {
-    std::string text;
-    double Elo = 0;
-    int Experience = 0;
-};
-
 RatingPair ratingPair(const std::string& field) {
     const std::size_t slash = field.find('/');
     if (slash == std::string::npos) throw net::FieldError("no experience in " + field);
@@ -244,15 +237,20 @@ void PresenceReplies::announceArrival(const std::string& name) {
 
 // ---- The handlers
 
+Tclient* PresenceReplies::newPlayer(int state, const RatingPair& rating, const std::string& flags) {
+    Tclient* client = m_model.newClient();
+    client->State = state;
+    client->Elo = rating.Elo;
+    client->Experience = rating.Experience;
+    client->Flags = core::cutTo(flags, ClientFlagsMax);
+    return client;
+}
+
 void PresenceReplies::add(const std::string& fields) {
     net::FieldReader reader(fields);
     const std::string name = reader.next();
     const RatingPair rating = ratingPair(reader.next());
-    Tclient* client = m_model.newClient();
-    client->State = 3;
-    client->Elo = rating.Elo;
-    client->Experience = rating.Experience;
-    client->Flags = core::cutTo(reader.rest(), ClientFlagsMax);
+    Tclient* client = newPlayer(3, rating, reader.rest());
     m_model.AllPlayers.Insert(0, upperCase(name), client);
     m_model.ChatPlayers.Add(name, client);
     LobbyRefreshDue = ChatRefreshDue = true;
@@ -274,11 +272,7 @@ void PresenceReplies::ask(const std::string& fields) {
     const std::string name = reader.next();
     const int state = stateField(reader.next());
     const RatingPair rating = ratingPair(reader.next());
-    Tclient* client = m_model.newClient();
-    client->State = state;
-    client->Elo = rating.Elo;
-    client->Experience = rating.Experience;
-    client->Flags = core::cutTo(reader.rest(), ClientFlagsMax);
+    Tclient* client = newPlayer(state, rating, reader.rest());
     if (name == net::lobbyHooks().loginField()) OwnRatingText = core::cutTo(rating.text, OwnRatingTextMax);
     m_model.AllPlayers.Add(upperCase(name), client);
     m_model.ChatPlayers.Add(name, client);

@@ -53,6 +53,13 @@ struct PresenceSeam {
     std::function<void()> showMailbox;
 };
 
+// A rating and an experience as the server sends them, "rating/experience".
+struct RatingPair {
+    std::string text;
+    double Elo = 0;
+    int Experience = 0;
+};
+
 class PresenceReplies {
 public:
     // Registers the handlers with the dispatcher and the count routine with the pump while it lives.
@@ -88,6 +95,7 @@ private:
     void endMatch(const std::string& fields);
     void match(const std::string& fields);
 
+    Tclient* newPlayer(int state, const RatingPair& rating, const std::string& flags);
     // The record of a known player; FieldError for an unknown one.
     Tclient& known(const std::string& name) const;
     bool isOwnLogin(const std::string& name) const;

@@ -2,6 +2,7 @@
 // lobby model follows the server's lists as scripted peers arrive, leave and play.
 
 #include "serverfixture.h"
+#include "support/eventwait.h"
 
 #include "controls/glistbox.h"
 #include "foundation/core/globals.h"
@@ -14,29 +15,15 @@
 #include "net/requests.h"
 #include "net/trace.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 using namespace lobby;
 using localserver::PeerStep;
 
 namespace {
 
-bool runUntil(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 10000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testsupport::runUntil;
 
 class LobbyServerTest : public LocalServerTest {
 protected:
