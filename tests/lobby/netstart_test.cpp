@@ -1,6 +1,9 @@
 #include "support/globalsfixture.h"
 
+#include "foundation/core/texttable.h"
+#include "lobby/loginfields.h"
 #include "lobby/netstart.h"
+#include "net/lobbyhooks.h"
 #include "platform/commandline.h"
 #include "platform/screen.h"
 
@@ -98,6 +101,43 @@ TEST_F(NetStartTest, TheServerIndexIsTakenOnlyWhenItIsANumber) {
     platform::setProgramArguments({"p", "QMW"});
     EXPECT_TRUE(DeveloperSwitch());
     EXPECT_FALSE(InvisibleStart());
+}
+
+TEST_F(NetStartTest, LoginFieldsAreCheckedBeforeAnythingIsSent) {
+    TextTable[116] = "bad name";
+    TextTable[117] = "bad password";
+    std::vector<std::string> told;
+    net::lobbyHooks().showMessage = [&](const std::string& text, std::uint16_t flags) {
+        told.push_back(text + " #" + std::to_string(flags));
+        return 1;
+    };
+    struct Case {
+        const char* name;
+        const char* password;
+        const char* told; // nothing when the fields pass
+    };
+    const Case cases[] = {
+        {"anna", "pw", nullptr},
+        {"O'Neil-\"x\"_9", "A-b_'\"0", nullptr},
+        {"", "", "bad name #4"},
+        {"anna", "", "bad password #4"},
+        {"an na", "pw", "bad name #4"},
+        {"\xC9lodie", "pw", "bad name #4"},
+        {"../x", "pw", "bad name #4"},
+        {"anna", "p:w", "bad password #4"},
+        {"anna", "p|w", "bad password #4"},
+        {"an*na", "p w", "bad name #4"}, // the name is told first
+    };
+    for (const Case& c : cases) {
+        told.clear();
+        EXPECT_EQ(ValidateLogin(c.name, c.password), c.told == nullptr) << c.name;
+        EXPECT_EQ(told, c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{}) << c.name;
+    }
+    platform::setProgramArguments({"p", "/Invisible"});
+    told.clear();
+    EXPECT_TRUE(ValidateLogin("../x", ""));
+    EXPECT_TRUE(told.empty());
+    net::resetLobbyHooks();
 }
 
 } // namespace
