@@ -357,12 +357,11 @@ void ListBox3DrawItem(TGListBox& list, int index, const QRect& rect, const TOwne
     if (!look.colorKept) canvas.FontColor = look.color;
     const int x0 = rect.left();
     const int top = rect.top();
+    canvas.FillRect(rect);
     if (look.placeholder) {
-        canvas.FillRect(rect);
         canvas.TextOut(x0, top, look.player1);
         return;
     }
-    canvas.FillRect(rect);
     const int w0 = section(header, 0);
     const int w1 = section(header, 1);
     if (look.member1) {
