@@ -6,7 +6,6 @@
 #include "platform/cp1252.h"
 
 #include <QFontMetrics>
-#include <QLine>
 #include <QPainter>
 #include <QPolygon>
 #include <QRect>
@@ -72,14 +71,21 @@ public:
         fitFontToHeight(0.1);
         const QString top = platform::toUi(Text(4));
         const QString bottom = platform::toUi(Text(3));
-        label(area(0, 0, 0.15, 0.15), top);
-        label(area(0.85, 0, 1.0, 0.15), top);
-        label(area(0, 0.85, 0.15, 1.0), bottom);
-        label(area(0.85, 0.85, 1.0, 1.0), bottom);
+        const QRect corners[] = {area(0, 0, 0.15, 0.15), area(0.85, 0, 1.0, 0.15), area(0, 0.85, 0.15, 1.0),
+                                 area(0.85, 0.85, 1.0, 1.0)};
+        for (const QRect& corner : corners)
+            label(corner, corner.top() == m_top ? top : bottom);
 
+        // The board again over what the labels painted on its corners: their overlap with the board
+        // is all that changed since it was filled.
+        const QRect board = area(0.1, 0.1, 0.9, 0.9);
         useBrush(White);
+        for (const QRect& corner : corners)
+            m_canvas.fillRect(corner & board, White);
         m_canvas.setPen(Black);
-        rectangle(area(0.1, 0.1, 0.9, 0.9));
+        clearBrush();
+        rectangle(board);
+        useBrush(White);
 
         fitFontToHeight(0.05);
         for (int i = 0; i <= 5; ++i) {
@@ -131,16 +137,10 @@ private:
     void clearBrush() { m_canvas.setBrush(Qt::NoBrush); }
 
     void rectangle(const QRect& r) { m_canvas.drawRect(r.x(), r.y(), r.width() - 1, r.height() - 1); }
-    void ellipse(const QRect& r) {
-        m_canvas.setRenderHint(QPainter::Antialiasing, true);
-        m_canvas.drawEllipse(QRectF(r.x() + 0.5, r.y() + 0.5, r.width() - 1, r.height() - 1));
-        m_canvas.setRenderHint(QPainter::Antialiasing, false);
-    }
+    void ellipse(const QRect& r) { m_canvas.drawEllipse(r.x(), r.y(), r.width() - 1, r.height() - 1); }
     void roundRect(const QRect& r, int cornerWidth, int cornerHeight) {
-        m_canvas.setRenderHint(QPainter::Antialiasing, true);
-        m_canvas.drawRoundedRect(QRectF(r.x() + 0.5, r.y() + 0.5, r.width() - 1, r.height() - 1),
-                                 cornerWidth / 2.0, cornerHeight / 2.0);
-        m_canvas.setRenderHint(QPainter::Antialiasing, false);
+        m_canvas.drawRoundedRect(QRect(r.x(), r.y(), r.width() - 1, r.height() - 1), cornerWidth / 2.0,
+                                 cornerHeight / 2.0);
     }
 
     // The largest font size whose line height stays below the fraction of the target's height; at
@@ -169,11 +169,16 @@ private:
         m_canvas.setFont(font);
     }
 
-    // Text on one line, centred in the rectangle, over the brush's colour unless the brush is clear.
+    // Text on one line, centred in the rectangle: the line's height split evenly above and below it.
+    // Unless the brush is clear, the text's cell is filled with the brush's colour first.
     void centredText(const QRect& r, const QString& text) {
-        if (m_canvas.brush().style() != Qt::NoBrush) m_canvas.fillRect(r, m_canvas.brush());
+        const QFontMetrics metrics = m_canvas.fontMetrics();
+        const int width = metrics.horizontalAdvance(text);
+        const QRect cell(r.left() + (r.width() - width) / 2, r.top() + (r.height() - metrics.height()) / 2,
+                         width, metrics.height());
+        if (m_canvas.brush().style() != Qt::NoBrush) m_canvas.fillRect(cell, m_canvas.brush());
         m_canvas.setPen(Black);
-        m_canvas.drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+        m_canvas.drawText(QPoint(cell.left(), cell.top() + metrics.ascent()), text);
     }
     void label(const QRect& r, const QString& text) {
         useBrush(White);
@@ -206,20 +211,27 @@ private:
     }
 
     // Horizontal lines every g pixel rows from the base to the tip, the full base wide at the base and
-    // nothing at the tip; wider apart when the dark colour is grey.
+    // nothing at the tip; wider apart when the dark colour is grey. Each line is a rectangle one pixel
+    // high in the pen's colour: a raster device fills those far faster than it strokes lines.
     void hatch(int x1, int x2, int yb, int yt) {
         if (yb == yt) return;
         const int gap = PrintDarkColour == PrintGrey ? 4 : 2;
         const int xm = (x1 + x2) / 2;
         const int step = yt > yb ? gap : -gap;
-        std::vector<QLine> lines;
+        std::vector<QRect> lines;
         lines.reserve(static_cast<std::size_t>(std::abs(yt - yb) / gap + 1));
         for (int y = yb; step > 0 ? y <= yt : y >= yt; y += step) {
             const int w = pixels(static_cast<double>(y - yt) / (yt - yb) * (x2 - x1) * 0.5);
             const int from = std::min(xm - w, xm + w), to = std::max(xm - w, xm + w);
-            if (to > from) lines.emplace_back(from, y, to - 1, y); // the end pixel is left out
+            if (to > from) lines.emplace_back(from, y, to - from, 1); // the end pixel is left out
         }
-        m_canvas.drawLines(lines.data(), static_cast<int>(lines.size()));
+        const QPen pen = m_canvas.pen();
+        const QBrush brush = m_canvas.brush();
+        m_canvas.setPen(Qt::NoPen);
+        m_canvas.setBrush(pen.color());
+        m_canvas.drawRects(lines.data(), static_cast<int>(lines.size()));
+        m_canvas.setPen(pen);
+        m_canvas.setBrush(brush);
     }
 
     void checker(const CheckerRec& rec, bool preview) {
@@ -321,10 +333,8 @@ private:
         m_canvas.drawLine(scaleX(x0), scaleY(y0 + 0.02), scaleX(x0 + 0.015), scaleY(y0 + 0.15));
         m_canvas.drawLine(scaleX(x0 + 0.08), scaleY(y0 + 0.02), scaleX(x0 + 0.065), scaleY(y0 + 0.15));
         const QRect bottom = area(x0 + 0.015, y0 + 0.13, x0 + 0.065, y0 + 0.17);
-        m_canvas.setRenderHint(QPainter::Antialiasing, true);
-        m_canvas.drawArc(QRectF(bottom.x() + 0.5, bottom.y() + 0.5, bottom.width() - 1, bottom.height() - 1),
-                         180 * 16, 180 * 16);
-        m_canvas.setRenderHint(QPainter::Antialiasing, false);
+        m_canvas.drawArc(QRect(bottom.x(), bottom.y(), bottom.width() - 1, bottom.height() - 1), 180 * 16,
+                         180 * 16);
     }
 
     // The two half-board frames over everything, their bottom edges one pixel lower, the right edge

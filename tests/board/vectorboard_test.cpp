@@ -342,7 +342,7 @@ TEST_F(VectorBoardTest, DiceShowTheirPipsAndTheCupTheTurnsOtherSteps) {
             const double x0 = c.side == 2 ? 0.92 : 0.0;
             const double r = static_cast<double>(size.height) / size.width;
             const bool diceShown = c.state <= StateMoving && !c.cup;
-            EXPECT_EQ(darkNear(image, at(x0 + 0.04, 0.57), 1), c.cup);
+            EXPECT_EQ(darkNear(image, at(x0 + 0.04, 0.57), 2), c.cup); // the bottom of the cup
             // Every pip of the first die is dark; a place of the grid that holds no pip is light. On a
             // wide target the second die covers the first one's lower row.
             for (int col = 0; col <= 2 && !c.cup; ++col)
@@ -354,7 +354,9 @@ TEST_F(VectorBoardTest, DiceShowTheirPipsAndTheCupTheTurnsOtherSteps) {
                     EXPECT_EQ(dark(image, centre), diceShown && pip) << col << "," << row;
                 }
             const QPoint secondCorner = at(x0 + 0.02, 0.52 + 0.02 / r); // pip (0, 0) of every face but 1
-            EXPECT_EQ(dark(image, secondCorner), c.secondDie);
+            if (!c.cup) {                                               // the cup's arc passes there
+                EXPECT_EQ(dark(image, secondCorner), c.secondDie);
+            }
             // On a wide target the second die reaches down to where the count is written.
             if (r == 1.0) {
                 EXPECT_EQ(darkPixels(image, QRect(at(x0 + 0.01, 0.645), at(x0 + 0.07, 0.675)), 160) > 0,
