@@ -172,6 +172,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(BoardArea);
     createBoardControls();
     createToolbar();
+    connectTurnCommands();
     createStartupControls();
 
     Translate1 = new TTranslate(this);

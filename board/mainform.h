@@ -97,6 +97,12 @@ public:
     // While the board is composed: the marker drawn again over what was composed (shown), or taken off.
     void repaintMoveMarker(bool shown);
 
+    // ---- The turn's commands ----------------------------------------------------------------------
+    // The double command: the side to play offers the cube before it rolls.
+    void Doubler1Click();
+    // The take-back of the turn's moves.
+    void Annulerlemouvement1Click();
+
     int MarkerX = 0; // 0: no marker shown
     int MarkerY = 0;
     bool MarkerIllegal = false;
@@ -220,6 +226,14 @@ public:
     void syncDependentCommands() override;
     void eraseDestinationMarker() override;
     void setStatusText(const std::string& text) override;
+    void hideNote() override;
+    int askDoubleAnswer() override;
+    void showConfirmControls(bool show) override;
+    void waitForEvents() override;
+    bool ctrlHeld() const override;
+    void resetMainCaption() override { ResetMainCaption(); }
+    void showMatchInfo(const std::string& matchLine, int score1, int score2) override;
+    void showPlayerNames(const std::string& name1, const std::string& name2) override;
 
     // ---- The board window as the lower layers see it ----------------------------------------------
     QWidget* mainWindow() override { return this; }
@@ -239,12 +253,15 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createMenus();
     void createToolbar();
     void createBoardControls();
     void createStartupControls();
+    void connectTurnCommands();
     void freeStartupControls();
     void applyHintColour();
     bool anotherWindowActive() const;
