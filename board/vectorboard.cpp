@@ -136,7 +136,17 @@ private:
     void useBrush(const QColor& colour) { m_canvas.setBrush(QBrush(colour, Qt::SolidPattern)); }
     void clearBrush() { m_canvas.setBrush(Qt::NoBrush); }
 
-    void rectangle(const QRect& r) { m_canvas.drawRect(r.x(), r.y(), r.width() - 1, r.height() - 1); }
+    // The outline in the pen, the inside in the brush; a solid inside is filled apart, which a raster
+    // device does far faster than a filled shape.
+    void rectangle(const QRect& r) {
+        const QBrush brush = m_canvas.brush();
+        if (brush.style() == Qt::SolidPattern) {
+            m_canvas.fillRect(r.adjusted(1, 1, -1, -1), brush.color());
+            m_canvas.setBrush(Qt::NoBrush);
+        }
+        m_canvas.drawRect(r.x(), r.y(), r.width() - 1, r.height() - 1);
+        m_canvas.setBrush(brush);
+    }
     void ellipse(const QRect& r) { m_canvas.drawEllipse(r.x(), r.y(), r.width() - 1, r.height() - 1); }
     void roundRect(const QRect& r, int cornerWidth, int cornerHeight) {
         m_canvas.drawRoundedRect(QRect(r.x(), r.y(), r.width() - 1, r.height() - 1), cornerWidth / 2.0,
