@@ -71,16 +71,18 @@ public:
         fitFontToHeight(0.1);
         const QString top = platform::toUi(Text(4));
         const QString bottom = platform::toUi(Text(3));
-        const QRect corners[] = {area(0, 0, 0.15, 0.15), area(0.85, 0, 1.0, 0.15), area(0, 0.85, 0.15, 1.0),
-                                 area(0.85, 0.85, 1.0, 1.0)};
-        for (const QRect& corner : corners)
-            label(corner, corner.top() == m_top ? top : bottom);
+        const std::pair<QRect, const QString&> corners[] = {{area(0, 0, 0.15, 0.15), top},
+                                                            {area(0.85, 0, 1.0, 0.15), top},
+                                                            {area(0, 0.85, 0.15, 1.0), bottom},
+                                                            {area(0.85, 0.85, 1.0, 1.0), bottom}};
+        for (const auto& [corner, text] : corners)
+            label(corner, text);
 
         // The board again over what the labels painted on its corners: their overlap with the board
         // is all that changed since it was filled.
         const QRect board = area(0.1, 0.1, 0.9, 0.9);
         useBrush(White);
-        for (const QRect& corner : corners)
+        for (const auto& [corner, text] : corners)
             m_canvas.fillRect(corner & board, White);
         m_canvas.setPen(Black);
         clearBrush();
@@ -102,7 +104,7 @@ public:
             label(area(c, 0.9, d, 1.0), QString::number(6 - i));
         }
 
-        // Five layers of five checkers: a higher layer covers a lower one.
+        // Four passes of five heights each: a higher layer covers a lower one.
         for (int layer = 0; layer < 4; ++layer)
             for (int record = 1; record <= 30; ++record) {
                 const CheckerRec& rec = scene.checkers[static_cast<std::size_t>(record)];
