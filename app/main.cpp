@@ -3,6 +3,8 @@
 #include "board/mainform.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/pumphook.h"
+#include "lobby/openlobby.h"
+#include "lobby/servdlg.h"
 #include "net/winsock.h"
 #include "platform/application.h"
 #include "platform/commandline.h"
@@ -21,6 +23,8 @@ int main(int argc, char* argv[]) {
     LoadWinsock("");
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
+    SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
+    StartupHooks().OpenLobby = OpenLobby;
 
     int exitCode = 1;
     {

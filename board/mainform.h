@@ -54,6 +54,9 @@ public:
 
     // ---- Layout and placement ----------------------------------------------------------------------
     void LayoutMainForm();
+    // Laid out and placed for a match at the stored position, centred where it is unset or would
+    // leave the window off screen.
+    void PlaceForMatch();
     void PlaceDialog(QWidget* Form);
     void ResetMainCaption();
     void ShowOnlineMenus(bool Visible);
@@ -266,7 +269,6 @@ private:
     void applyHintColour();
     bool anotherWindowActive() const;
     QToolButton* speedButton(int number) const;
-    void showOnScreenWithoutLobby();
     void installSettingsHooksOfWindows();
     void moveMarkerMessage(std::intptr_t wParam, std::intptr_t lParam);
 

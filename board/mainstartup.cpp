@@ -398,14 +398,11 @@ void TMainForm::OpenLobbyMessage() {
     if (!platform::isFormEnabled(this)) return;
     ReopenLobby = false;
     SendAvailability();
-    if (StartupHooks().OpenLobby)
-        StartupHooks().OpenLobby();
-    else
-        showOnScreenWithoutLobby();
+    if (StartupHooks().OpenLobby) StartupHooks().OpenLobby();
 }
 
-// Without a lobby the board itself is shown, where the lobby would have put it for a match.
-void TMainForm::showOnScreenWithoutLobby() {
+// A centred position replaces an unset one, and one that would leave the window off screen.
+void TMainForm::PlaceForMatch() {
     LayoutMainForm();
     const int width = frameGeometry().width();
     const int height = frameGeometry().height();

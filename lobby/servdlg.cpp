@@ -68,7 +68,8 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
     return b;
 }
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, const char* hint, QRect geometry) {
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, const char* hint,
+                    QRect geometry) {
     auto* c = makeChild<QCheckBox>(parent, name);
     c->setText(QString::fromUtf8(caption));
     if (*hint) platform::setHint(c, QString::fromUtf8(hint));
@@ -150,8 +151,10 @@ TServDlg::TServDlg(QWidget* parent)
     };
     // A refused or unreachable server is said in the status line, and the login page stays usable.
     socket.OnErrorOccurred = [this](TSockets&, int, const std::string& message) {
-        if (Connecting) connectionFailed(message);
-        else if (Connected) BackToLoginPage();
+        if (Connecting)
+            connectionFailed(message);
+        else if (Connected)
+            BackToLoginPage();
     };
 
     installHooks();
@@ -298,7 +301,10 @@ void TServDlg::buildLobbyPage(QWidget* page) {
             [this](const QPoint& at) { PopupMenu2->popup(GListBox2->mapToGlobal(at)); });
     connect(PopupMenu2->actions().at(0), &QAction::triggered, this, &TServDlg::Button11Click);
 
-    Header8->OnSorted = [this](THeaderSort&, int) { m_lists->sortLobbyPlayers(); m_lists->copyLobbyLists(); };
+    Header8->OnSorted = [this](THeaderSort&, int) {
+        m_lists->sortLobbyPlayers();
+        m_lists->copyLobbyLists();
+    };
     Header8->OnSized = [this](THeaderSort&, int, int) { GListBox1->viewport()->update(); };
     Header7->OnSized = [this](THeaderSort&, int, int) { GListBox2->viewport()->update(); };
     connect(CheckBox5, &QCheckBox::clicked, this, &TServDlg::CheckBox5Click);
@@ -351,7 +357,9 @@ void TServDlg::installHooks() {
         m_model->UnfinishedOpponents.clear();
         m_model->UnfinishedMatchLines.Add(EmptyListText);
     };
-    hooks.showMessage = [](const std::string& text, std::uint16_t flags) { return ShowMessageDlg(text, flags); };
+    hooks.showMessage = [](const std::string& text, std::uint16_t flags) {
+        return ShowMessageDlg(text, flags);
+    };
     m_lists->lobbyView.sortMode = [this] { return ComboBox2->currentIndex(); };
     m_lists->lobbyView.headerSorted = [this] { return Header8->Sorted(); };
     m_lists->lobbyView.players = GListBox1;

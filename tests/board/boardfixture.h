@@ -32,7 +32,7 @@ protected:
 
     // Delivers the private messages posted to the window so far, not those they post in turn.
     static void nextMessage(TMainForm& form);
-    // The three start-up steps: without a lobby the board itself is shown at the end.
+    // The three start-up steps, then the board placed as for a match (no lobby is made here).
     static void runStartUp(TMainForm& form);
 
     std::string m_root;

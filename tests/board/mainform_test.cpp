@@ -76,7 +76,8 @@ TEST_F(MainFormTest, ThePhasesRunInTheirOrderAndEachPostsTheNext) {
     EXPECT_EQ(Checkers[1].Zone, 4);
     EXPECT_FALSE(form.isVisible());
 
-    nextMessage(form); // the lobby step: without a lobby the board itself is shown
+    nextMessage(form); // the lobby step; no lobby is made here, so the board is placed as for a match
+    form.PlaceForMatch();
     EXPECT_TRUE(form.isVisible());
     EXPECT_GT(form.Left(), -10000);
     EXPECT_TRUE(IsFormOnScreen(&form));

@@ -104,7 +104,8 @@ TEST_F(ServDlgTest, ALoginShowsTheListsThatFollowTheServerUntilTheConnectionIsLo
     // A match between two others shows its row, which can be watched.
     auto dave = logIn("dave");
     startMatch(*bob, *dave, 3);
-    ASSERT_TRUE(runUntil([this] { return dialog->GListBox2->Count() == 1 && dialog->Button11->isEnabled(); }));
+    ASSERT_TRUE(
+        runUntil([this] { return dialog->GListBox2->Count() == 1 && dialog->Button11->isEnabled(); }));
 
     // The server drops the session: back on the login page with every list empty.
     ctl("drop anna");
@@ -179,8 +180,9 @@ TEST_F(ServDlgTest, EveryTextIsTranslatedAndEachPageIsPhotographedInEachLanguage
             dialog->UpdateLobbyLayout();
             QApplication::processEvents();
             if (language == 1) {
-                EXPECT_EQ(testsupport::untranslatedTexts(*dialog, "Server.US", {"ServDlg", "Image3", "Label20"}),
-                          std::vector<std::string>{});
+                EXPECT_EQ(
+                    testsupport::untranslatedTexts(*dialog, "Server.US", {"ServDlg", "Image3", "Label20"}),
+                    std::vector<std::string>{});
             }
             EXPECT_EQ(testsupport::misdecodedTexts(*dialog), std::vector<std::string>{});
             EXPECT_TRUE(testsupport::saveScreenshot(dialog->grab().toImage(),

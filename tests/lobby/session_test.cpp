@@ -1,0 +1,176 @@
+// The online session from the main window, from the start-up's lobby step on, against the loopback
+// server: the lobby shown modally with the board off screen, the login, and each kind of result
+// acted on (a match start, the way back to the login page, the end of the program).
+
+#include "boardfixture.h"
+#include "support/eventwait.h"
+
+#include "board/doubledlg.h"
+#include "board/gamehost.h"
+#include "board/lastingwindows.h"
+#include "board/mainform.h"
+#include "controls/glistbox.h"
+#include "foundation/core/globals.h"
+#include "lobby/lobbymodel.h"
+#include "lobby/openlobby.h"
+#include "lobby/servdlg.h"
+#include "tools/localserver/controlclient.h"
+#include "tools/localserver/eventloop.h"
+#include "net/gameconnection.h"
+#include "net/lobbyhooks.h"
+#include "net/trace.h"
+#include "platform/privatemessages.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using testsupport::runUntil;
+
+class SessionTest : public BoardWindowTest {
+protected:
+    void SetUp() override {
+        BoardWindowTest::SetUp();
+        m_serverDir = testsupport::makeTempDir("session-server");
+        localserver::ServerOptions options;
+        options.port = 0;
+        options.controlPort = 0;
+        options.dataDir = m_serverDir + "data";
+        options.hashCost = localserver::HashCost::Minimum;
+        m_server = std::make_unique<localserver::Server>(options);
+        const std::optional<std::string> error = m_server->start();
+        ASSERT_FALSE(error) << *error;
+        m_thread = std::thread([server = m_server.get()] { server->run(); });
+        ASSERT_TRUE(m_control.connect(m_server->controlPort()));
+        ASSERT_TRUE(m_control.command("account add anna pw"));
+
+        InstallTraceWriters([](const std::string&) {}, [](const std::string&) {});
+        SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
+        SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
+        StartupHooks().OpenLobby = OpenLobby;
+        form = std::make_unique<TMainForm>();
+        nextMessage(*form);
+        nextMessage(*form);
+        ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", m_server->gamePort()};
+        ServerCount = 1;
+        ASSERT_NE(ServDlg, nullptr);
+        net::lobbyHooks().showMessage = [](const std::string&, std::uint16_t) { return 1; };
+    }
+    void TearDown() override {
+        form.reset();
+        DestroyLastingWindows();
+        ResetTraceWriters();
+        net::resetLobbyHooks();
+        m_server->stop();
+        if (m_thread.joinable()) m_thread.join();
+        m_server.reset();
+        testsupport::removeTree(m_serverDir);
+        BoardWindowTest::TearDown();
+    }
+
+    // Runs the lobby step; `inLobby` acts while the lobby is shown, and must close it.
+    void lobbyStep(std::function<void()> inLobby) {
+        QTimer::singleShot(0, ServDlg, [this, inLobby] {
+            boardOffScreen = form->Left() == -10000;
+            inLobby();
+        });
+        nextMessage(*form);
+    }
+    // The main window asks before it closes on a live connection; the question is answered "yes".
+    static void confirmTheClose() {
+        QTimer::singleShot(50, [] {
+            if (auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget())) question->done(1);
+        });
+    }
+    // The login typed and sent; true once the lobby shows its lists.
+    static bool logIn() {
+        ServDlg->Edit1->setText(QStringLiteral("anna"));
+        ServDlg->Edit2->setText(QStringLiteral("pw"));
+        ServDlg->Button1Click();
+        return runUntil(
+            [] { return ServDlg->Notebook1->currentIndex() == 1 && ServDlg->GListBox1->Count() > 0; });
+    }
+
+    std::unique_ptr<TMainForm> form;
+    bool boardOffScreen = false;
+
+private:
+    std::string m_serverDir;
+    std::unique_ptr<localserver::Server> m_server;
+    std::thread m_thread;
+    localserver::ControlClient m_control;
+};
+
+TEST_F(SessionTest, TheStartUpOpensTheLobbyAndItsQuitButtonEndsTheProgram) {
+    form->show();
+    bool loggedIn = false;
+    lobbyStep([&] {
+        loggedIn = logIn();
+        confirmTheClose();
+        ServDlg->BitBtn2->click();
+    });
+    EXPECT_TRUE(boardOffScreen);
+    EXPECT_TRUE(loggedIn);
+    EXPECT_FALSE(form->isVisible()); // closed, which ends the program
+    EXPECT_EQ(LoginName, "anna");
+}
+
+TEST_F(SessionTest, AnotherResultAfterTheLoginReopensTheLobbyOnItsLoginPage) {
+    lobbyStep([] {
+        logIn();
+        net::lobbyHooks().setLobbyModalResult(0);
+    });
+    EXPECT_FALSE(Connected);
+    EXPECT_EQ(ServDlg->Notebook1->currentIndex(), 0);
+    EXPECT_TRUE(ServDlg->Button1->isEnabled());
+    EXPECT_TRUE(ServDlg->model().AllPlayers.empty());
+    // The lobby comes back by itself; leaving from its login page ends the program.
+    bool reopened = false;
+    lobbyStep([&] {
+        reopened = true;
+        ServDlg->Button2Click();
+    });
+    EXPECT_TRUE(reopened);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(SessionTest, AMatchStartGivesTheSidesByTheColourTheUserPlays) {
+    struct Case {
+        bool oneWhite;
+        const char* opponent;
+        int remoteSide;
+        bool computer;
+    };
+    const Case cases[] = {{true, "bob", 2, false}, {false, "bob", 1, false}, {true, "Quorvalindo", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opponent + std::string(c.oneWhite ? " white" : " black"));
+        Settings.Players.OneWhite = c.oneWhite;
+        Settings.Display.Xprinc = -50000; // off screen: centred instead
+        lobbyStep([&] {
+            ASSERT_TRUE(logIn());
+            OpponentName = c.opponent;
+            net::lobbyHooks().setLobbyModalResult(TServDlg::ResultMatchStarts);
+        });
+        EXPECT_EQ(RemoteSide, c.remoteSide);
+        EXPECT_EQ(PlayerNames[3 - c.remoteSide], "anna");
+        EXPECT_EQ(PlayerNames[c.remoteSide], c.opponent);
+        EXPECT_EQ(IsComputer[c.remoteSide], c.computer);
+        EXPECT_TRUE(UnfinishedStale);
+        EXPECT_TRUE(IsFormOnScreen(form.get()));
+        ServDlg->BackToLoginPage();
+        ServDlg->Sockets1().Close();
+        // The match's end opens the lobby again.
+        platform::PostMessage(form.get(), MsgOpenLobby);
+    }
+}
+
+} // namespace
