@@ -73,7 +73,8 @@ PositionAdvice positionAdvice() {
 
     if (MatchMode) {
         const int length = std::abs(MatchLength);
-        advice.matchChance = percent(MatchEquityForScore(MatchScores[side], MatchScores[3 - side], length), 0);
+        advice.matchChance =
+            percent(MatchEquityForScore(MatchScores[side], MatchScores[3 - side], length), 0);
         advice.cubePoints[1] = cubePointsOf(1, length);
         advice.cubePoints[2] = cubePointsOf(2, length);
         advice.side1Doubles = CubeOwner == 0 || CubeOwner == 1;
@@ -126,7 +127,9 @@ TConseilDlg::TConseilDlg(QWidget* parent) : QDialog(parent) {
 
     for (std::size_t n = 1; n < Label.size(); ++n)
         Label[n] = makeChild<QLabel>(this, ("Label" + std::to_string(n)).c_str());
-    const auto caption = [this](std::size_t n, const char* text) { Label[n]->setText(QString::fromUtf8(text)); };
+    const auto caption = [this](std::size_t n, const char* text) {
+        Label[n]->setText(QString::fromUtf8(text));
+    };
     caption(5, "Probabilité de gagner :");
     caption(6, "Espérance de gain :");
     caption(9, "Gain :");
@@ -159,12 +162,15 @@ TConseilDlg::TConseilDlg(QWidget* parent) : QDialog(parent) {
             ++row;
         }
         grid->setColumnStretch(0, 1);
-        return grid;
     };
     pairs(GroupBox1, {{1, 3}, {2, 4}});
     pairs(GroupBox2, {{5, 7}, {6, 8}});
     pairs(GroupBox3, {{9, 11}, {10, 12}});
-    QGridLayout* match = pairs(GroupBox4, {{13, 14}});
+    // The match chance sits over the last column, right-aligned as the cells below it.
+    auto* match = new QGridLayout(GroupBox4);
+    match->setColumnStretch(0, 1);
+    match->addWidget(Label[13], 0, 0, 1, 2);
+    match->addWidget(Label[14], 0, 2);
     match->addWidget(Label[15], 1, 0, 1, 3);
     match->addWidget(Label[22], 2, 1);
     match->addWidget(Label[23], 2, 2);
@@ -200,7 +206,9 @@ void TConseilDlg::FormCreate() {
 }
 
 void TConseilDlg::showAdvice(const PositionAdvice& advice) {
-    const auto show = [this](std::size_t n, const std::string& text) { Label[n]->setText(platform::toUi(text)); };
+    const auto show = [this](std::size_t n, const std::string& text) {
+        Label[n]->setText(platform::toUi(text));
+    };
     setWindowTitle(platform::toUi(advice.caption));
     show(1, advice.names[1]);
     show(16, advice.names[1]);

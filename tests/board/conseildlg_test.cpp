@@ -128,7 +128,8 @@ TEST_F(ConseilDlgTest, TheFiguresAreTheEnginesForTheUsersSide) {
         {"the start: equal in every feature", testsupport::StartPosition, 1, 0, false, 1, 1, "167", "167",
          "0.0000", " 50.00%"},
         {"a game side 1 has won", Side1HasWon, 1, 0, false, 1, 1, "0", "53", "1.0000", "100.00%"},
-        {"the same game seen from the loser", Side1HasWon, 2, 0, false, 1, 2, "0", "53", "-1.0000", "  0.00%"},
+        {"the same game seen from the loser", Side1HasWon, 2, 0, false, 1, 2, "0", "53", "-1.0000",
+         "  0.00%"},
         {"online the figures are the user's, not the side to play's", BearOff, 1, 1, false, 1, 2, "33", "37",
          nullptr, nullptr},
         {"a watcher sees the side to play", BearOff, 1, 1, true, 1, 1, "33", "37", nullptr, nullptr},
@@ -160,7 +161,8 @@ TEST_F(ConseilDlgTest, TheFiguresAreTheEnginesForTheUsersSide) {
         EXPECT_EQ(advice.gammonLoss, engine.gammonLoss);
         EXPECT_EQ(advice.matchChance, "---");
         for (const int side : {1, 2})
-            EXPECT_EQ(advice.cubePoints[static_cast<std::size_t>(side)], (std::array<std::string, 2>{"---", "---"}));
+            EXPECT_EQ(advice.cubePoints[static_cast<std::size_t>(side)],
+                      (std::array<std::string, 2>{"---", "---"}));
     }
 }
 
@@ -171,13 +173,14 @@ TEST_F(ConseilDlgTest, TheMatchCellsFollowTheScoreAndTheCube) {
         int score1, score2;
         std::uint16_t cube;
         std::uint8_t owner;
-        std::uint8_t side; // the side to play, no remote side
+        std::uint8_t side;       // the side to play, no remote side
         const char* matchChance; // worked out by hand; nullptr: the engine's
         bool side1Doubles, side2Doubles;
         bool side1Dead, side2Dead; // the side's double would already win it the match
     };
     const std::vector<Case> cases = {
-        {"an even score: an even match, every cell live", 9, 0, 0, 1, 0, 1, "    50%", true, true, false, false},
+        {"an even score: an even match, every cell live", 9, 0, 0, 1, 0, 1, "    50%", true, true, false,
+         false},
         {"side 2 owns the cube", 9, 3, 1, 2, 2, 1, nullptr, false, true, false, false},
         {"side 1 owns the cube", 7, 1, 4, 2, 1, 2, nullptr, true, false, false, false},
         {"side 1 at 7 of 9 with the cube at 2", 9, 7, 4, 2, 0, 1, nullptr, true, true, true, false},
@@ -199,13 +202,16 @@ TEST_F(ConseilDlgTest, TheMatchCellsFollowTheScoreAndTheCube) {
         const int other = 3 - c.side;
         EXPECT_EQ(advice.matchChance,
                   c.matchChance ? c.matchChance
-                                : percent(MatchEquityForScore(MatchScores[c.side], MatchScores[other], std::abs(c.length)), 0));
+                                : percent(MatchEquityForScore(MatchScores[c.side], MatchScores[other],
+                                                              std::abs(c.length)),
+                                          0));
         EXPECT_EQ(advice.side1Doubles, c.side1Doubles);
         EXPECT_EQ(advice.side2Doubles, c.side2Doubles);
         for (const std::uint8_t side : {std::uint8_t{1}, std::uint8_t{2}}) {
             const ScopedValue mover(SideToPlay, side);
             const bool dead = side == 1 ? c.side1Dead : c.side2Dead;
-            EXPECT_EQ(advice.cubePoints[side][0], dead ? "---" : percent(MatchDoublePoint(false), 0)) << +side;
+            EXPECT_EQ(advice.cubePoints[side][0], dead ? "---" : percent(MatchDoublePoint(false), 0))
+                << +side;
             EXPECT_EQ(advice.cubePoints[side][1], percent(MatchTakePoint(false), 0)) << +side;
         }
         EXPECT_EQ(SideToPlay, c.side);
@@ -227,10 +233,20 @@ TEST_F(ConseilDlgTest, TheDialogShowsTheFiguresInItsCellsAndClosesWithOne) {
     EXPECT_EQ(showAnd([&](TConseilDlg& dialog) {
                   EXPECT_EQ(dialog.windowTitle().toStdString(), Text(61) + "Anna");
                   const std::vector<std::pair<int, std::string>> cells = {
-                      {1, "Anna"}, {16, "Anna"}, {2, "Bob"}, {17, "Bob"}, {3, advice.pips[1]},
-                      {4, advice.pips[2]}, {7, advice.winChance}, {8, advice.equity}, {11, advice.gammonWin},
-                      {12, advice.gammonLoss}, {14, advice.matchChance}, {18, "---"},
-                      {19, advice.cubePoints[2][1]}, {20, advice.cubePoints[2][0]},
+                      {1, "Anna"},
+                      {16, "Anna"},
+                      {2, "Bob"},
+                      {17, "Bob"},
+                      {3, advice.pips[1]},
+                      {4, advice.pips[2]},
+                      {7, advice.winChance},
+                      {8, advice.equity},
+                      {11, advice.gammonWin},
+                      {12, advice.gammonLoss},
+                      {14, advice.matchChance},
+                      {18, "---"},
+                      {19, advice.cubePoints[2][1]},
+                      {20, advice.cubePoints[2][0]},
                       {21, advice.cubePoints[1][1]},
                   };
                   for (const auto& [n, shown] : cells)
@@ -282,11 +298,13 @@ TEST_F(ConseilDlgTest, TheDialogIsTranslatedPlacedAndPhotographedInEachLanguage)
             std::set<QString> filled = {"ConseilDlg"};
             for (const int n : {1, 2, 3, 4, 7, 8, 11, 12, 14, 16, 17, 18, 19, 20, 21})
                 filled.insert(QStringLiteral("Label%1").arg(n));
-            EXPECT_EQ(testsupport::untranslatedTexts(dialog, "Conseil.US", filled), std::vector<std::string>{});
+            EXPECT_EQ(testsupport::untranslatedTexts(dialog, "Conseil.US", filled),
+                      std::vector<std::string>{});
             EXPECT_EQ(testsupport::misdecodedTexts(dialog), std::vector<std::string>{});
             const QPoint centre = form->MainPaintBox->mapToGlobal(form->boardCentre());
             EXPECT_LE(std::abs(dialog.frameGeometry().center().x() - centre.x()), 12);
-            EXPECT_TRUE(testsupport::saveScreenshot(dialog.grab().toImage(), std::string("conseildlg-") + c.file));
+            EXPECT_TRUE(
+                testsupport::saveScreenshot(dialog.grab().toImage(), std::string("conseildlg-") + c.file));
         });
     }
 }
