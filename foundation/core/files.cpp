@@ -1,5 +1,7 @@
 #include "foundation/core/files.h"
 
+#include "foundation/core/strings.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,13 +17,6 @@ namespace fs = std::filesystem;
 namespace core {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -74,7 +69,7 @@ std::string resolveCase(const std::string& path) {
         const fs::path parent = resolved.empty() ? fs::path(".") : resolved;
         fs::path found;
         for (fs::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
-            if (equalsIgnoringCase(it->path().filename().string(), component.string())) {
+            if (equalsIgnoringAsciiCase(it->path().filename().string(), component.string())) {
                 found = resolved / it->path().filename();
                 break;
             }
