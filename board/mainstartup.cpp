@@ -38,6 +38,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -147,9 +148,9 @@ void TMainForm::FormCreate() {
 
     // 4. The fonts; the second one carries the program's screen font.
     m_fontIds[0] =
-        QFontDatabase::addApplicationFont(platform::toUi(core::resolveCase(AppDir + "DATA/FONT.DAT")));
+        QFontDatabase::addApplicationFont(QFile::decodeName(core::resolveCase(AppDir + "DATA/FONT.DAT").c_str()));
     m_fontIds[1] =
-        QFontDatabase::addApplicationFont(platform::toUi(core::resolveCase(AppDir + "DATA/FONT2.DAT")));
+        QFontDatabase::addApplicationFont(QFile::decodeName(core::resolveCase(AppDir + "DATA/FONT2.DAT").c_str()));
     ScreenFontInstalled = m_fontIds[1] >= 0;
 
     // 5. Captions.

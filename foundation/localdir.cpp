@@ -4,7 +4,6 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/strings.h"
 #include "foundation/instdlg.h"
-#include "platform/cp1252.h"
 #include "platform/profilerecord.h"
 #include "platform/screen.h"
 #include "platform/userdirs.h"
@@ -47,7 +46,7 @@ void SelectLocalDataDir() {
 
     if (value == NoLocalDir) {
         TInstDlg dialog;
-        dialog.presetFolder(platform::toUi(DefaultLocalDataDir()));
+        dialog.presetFolder(TInstDlg::shownFolder(DefaultLocalDataDir()));
         if (dialog.exec() != TInstDlg::ResultOk) platform::Halt(1);
         platform::WriteProfileString(LocalDirSection, LocalDirKey, ProgramVersion + "," + LocalDir);
     } else {

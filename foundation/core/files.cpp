@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -97,8 +98,14 @@ bool ensureDirectory(const std::string& path) {
     std::string normal = path;
     std::replace(normal.begin(), normal.end(), '\\', '/');
     std::error_code error;
-    fs::create_directories(normal, error);
-    return !error && fs::is_directory(normal, error);
+    if (normal.empty()) return false;
+    fs::path made = normal.front() == '/' ? fs::path("/") : fs::path();
+    for (const fs::path& component : fs::path(normal).relative_path()) {
+        if (component.empty()) continue;
+        made /= component;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return fs::is_directory(normal, error);
 }
 
 std::string withTrailingSlash(std::string folder) {
