@@ -253,6 +253,12 @@ TEST_F(MainFormTest, DialogsArePlacedOverTheLobbyOrTheBoardAndKeptOnScreen) {
     EXPECT_GE(large.y(), 0);
     EXPECT_LE(large.x() + 706, platform::screenWidth());
     EXPECT_LE(large.y() + 585, platform::screenHeight());
+
+    // While the main window waits off screen, a dialog goes to the middle of the screen.
+    form.setLeft(-9876);
+    PlaceDialog(&dialog);
+    EXPECT_EQ(dialog.pos(),
+              QPoint((platform::screenWidth() - 206) / 2, (platform::screenHeight() - 125) / 2));
 }
 
 TEST(ClampToScreen, AFormPastTheEdgesComesBack) {

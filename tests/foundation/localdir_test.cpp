@@ -111,7 +111,7 @@ TEST_F(LocalDirTest, CancellingTheSetUpEndsTheProgramWithCodeOne) {
 
 TEST_F(LocalDirTest, AnAccentedFolderTypedOrPickedIsCreatedUnderItsOwnName) {
     const QString accented = QString::fromUtf8("Mes donn\u00E9es");
-    const std::string onDisk = m_root + "Mes donn\xC3\xA9es"; // the name's UTF-8 bytes
+    const std::string onDisk = m_root + "Mes donn\xC3\xA9" "es"; // the name's UTF-8 bytes
     for (const bool picked : {false, true}) {
         SCOPED_TRACE(picked ? "picked" : "typed");
         testsupport::removeTree(onDisk + "/");
@@ -132,7 +132,7 @@ TEST_F(LocalDirTest, AnAccentedFolderTypedOrPickedIsCreatedUnderItsOwnName) {
         EXPECT_EQ(core::readFile(onDisk + "/DATA/Players.dat").value_or(""), "profiles");
     }
     // Nothing was made under a Windows-1252 spelling of the name.
-    EXPECT_FALSE(core::directoryExists(m_root + "Mes donn\xE9es"));
+    EXPECT_FALSE(core::directoryExists(m_root + "Mes donn\xE9" "es"));
 }
 
 TEST_F(LocalDirTest, TheLocalFolderAndItsFilesAreTheUsersOnly) {
