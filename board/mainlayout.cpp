@@ -53,11 +53,11 @@ void moveForm(QWidget* form, int left, int top) {
     form->move(left, top);
 }
 
-bool compactLayout() {
+} // namespace
+
+bool IsCompactLayout() {
     return platform::screenHeight() <= 480 || platform::ParamStr(1) == "480";
 }
-
-} // namespace
 
 void ClampToScreen(QWidget* Form) {
     const QPoint at = formPosition(Form);
@@ -130,10 +130,13 @@ void TMainForm::LayoutMainForm() {
     // 2. The compact layout for 480-line screens, else the theme's.
     int width = WindowClientWidth;
     int height = WindowClientHeight;
-    if (compactLayout()) {
+    if (IsCompactLayout()) {
         width = 640 - FrameExtra.width();
         SpeedButton[15]->show();
         Panel2->hide();
+        // What the layout forces is for this session only.
+        if (!KeptChoices.coord) KeptChoices.coord = Settings.Display.Coord;
+        if (!KeptChoices.statusBar) KeptChoices.statusBar = Settings.Display.StatusBar;
         Settings.Display.Coord = false;
         Panel1->hide();
         Settings.Display.StatusBar = false;

@@ -196,8 +196,12 @@ void TMainForm::FormCreate() {
     TranslationArchive = AppDir + "DATA/" + (Language == 3 ? "SP.DAT" : "US.DAT");
     if (Language >= 2) foundation::translateForm(*Translate1, "Main.US");
 
-    // 14. The theme chosen at start.
+    // 14. The theme chosen at start. The compact layout's window is 640 pixels wide: a theme made for
+    // a wider one is replaced for this session by the automatic choice for that width.
     if (ThemeChar == '0') ThemeChar = AutomaticThemeChar(ScreenColorCount(), platform::screenWidth());
+    const char chosenTheme = ThemeChar;
+    if (IsCompactLayout() && !ThemeFitsScreenWidth(ThemeChar, CompactScreenWidth))
+        ThemeChar = AutomaticThemeChar(ScreenColorCount(), CompactScreenWidth);
 
     // 15. The end-of-turn confirmation.
     Label16->setText(platform::toUi(Text(294)));
@@ -227,6 +231,9 @@ void TMainForm::FormCreate() {
         close();
         return;
     }
+    // The theme in use in place of the chosen one (for the compact layout, or the fallback from a
+    // damaged theme) is not stored as the user's choice.
+    if (ThemeChar != chosenTheme) KeptChoices.themeChar = chosenTheme;
 
     // 20. The board's own cursors are set up by setBoardCursor.
 

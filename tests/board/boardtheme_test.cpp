@@ -63,8 +63,9 @@ protected:
             TMyBitmap bitmap;
             ASSERT_EQ(archive.readBitmap(bitmap), std::nullopt);
             if (number == 1 && boardWidth) *boardWidth = bitmap.Width();
-            if (number >= 2)
+            if (number >= 2) {
                 ASSERT_EQ(CutThemeSprites(number, bitmap, CurrentSpriteGeometry(), sprites, skin), std::nullopt);
+            }
         }
     }
 };

@@ -3,11 +3,14 @@
 #include "foundation/core/globals.h"
 #include "foundation/langdlg.h"
 #include "foundationfixture.h"
+#include "platform/screen.h"
 
 #include <QComboBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -77,10 +80,28 @@ TEST_F(TextsTest, AChosenLanguageWithoutItsFileFallsBackToEnglish) {
     EXPECT_EQ(TextTable[1], "en one");
 }
 
-TEST_F(TextsTest, NoFrenchAndNoEnglishFileEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// Without a text table no text of it can explain the end: the user still gets a message, in both
+// languages, before the program ends with code 1.
+TEST_F(TextsTest, NoFrenchAndNoEnglishFileEndsTheProgramWithAMessage) {
+    struct Halted {
+        int code;
+    };
     installTexts(false, false, true);
-    EXPECT_EXIT(LoadLanguage(), testing::ExitedWithCode(1), "");
+    std::vector<QString> messages;
+    platform::setPlatformMessageHandler([&](const QString& text, const QString&) { messages.push_back(text); });
+    platform::setHaltHandler([](int code) { throw Halted{code}; });
+    int code = -1;
+    try {
+        LoadLanguage();
+    } catch (const Halted& halted) {
+        code = halted.code;
+    }
+    platform::setHaltHandler({});
+    platform::setPlatformMessageHandler({});
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("manquent")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("missing")));
 }
 
 TEST_F(TextsTest, TheLanguageDialogAnswersTheChosenLanguage) {
