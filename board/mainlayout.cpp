@@ -136,7 +136,6 @@ void TMainForm::LayoutMainForm() {
         Panel2->hide();
         // What the layout forces is for this session only.
         if (!KeptChoices.coord) KeptChoices.coord = Settings.Display.Coord;
-        if (!KeptChoices.statusBar) KeptChoices.statusBar = Settings.Display.StatusBar;
         Settings.Display.Coord = false;
         Panel1->hide();
         Settings.Display.StatusBar = false;

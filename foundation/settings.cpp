@@ -183,7 +183,7 @@ void saveDisplayColorsHelpSound(core::IniFile& ini) {
     ini.writeBool("Display", "Coord", kept.coord.value_or(display.Coord));
     ini.writeBool("Display", "Drag", display.Drag);
     ini.writeBool("Display", "ToolBar", display.ToolBar);
-    ini.writeBool("Display", "StatusBar", kept.statusBar.value_or(display.StatusBar));
+    ini.writeBool("Display", "StatusBar", display.StatusBar);
     ini.writeBool("Display", "Inverse", display.Inverse);
     ini.writeInteger("Display", "DragSpeed", display.DragSpeed);
     ini.writeBool("Display", "EloDec", display.EloDec);

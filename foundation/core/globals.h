@@ -210,13 +210,12 @@ struct SettingsBlock {
 extern SettingsBlock Settings;
 
 // The user's own choices where the program runs for a while with something else in their place: the
-// compact layout forces the point numbers and the status bar off and a theme that fits it, and a
+// compact layout forces the point numbers off and a theme that fits it, and a
 // damaged theme is replaced by the other standard one. SaveSettings writes these choices, not what is
 // in use, so that the next normal start (or the repaired theme) is what the user chose. A new choice
 // of the user drops the kept one.
 struct StoredChoices {
     std::optional<bool> coord;
-    std::optional<bool> statusBar;
     std::optional<char> themeChar;
 };
 extern StoredChoices KeptChoices;
