@@ -147,7 +147,8 @@ bool TMainForm::b10Click(QAction* Item) {
     // leaves the board as it was.
     if (std::optional<std::string> reason = CheckTheme(chosen)) {
         std::fprintf(stderr, "brevalune: theme %c: %s\n", chosen, reason->c_str());
-        platform::ShowPlatformMessage(QString::fromUtf8(DamagedThemeMessage) + QString::fromStdString(*reason),
+        platform::ShowPlatformMessage(QString::fromUtf8(DamagedThemeMessage) +
+                                          QString::fromStdString(*reason),
                                       QStringLiteral("Brevalune"));
         Item->setChecked(false);
         Item->setEnabled(false);

@@ -216,7 +216,8 @@ void TMainForm::PlaceDialog(QWidget* Form) {
         at = boardToScreen(QPoint((2 * BarX - size.width()) / 2 - 4, BarMidY - size.height() / 2));
     } else {
         // Before the window is placed (it waits off screen) a dialog is centred on the screen.
-        at = QPoint((platform::screenWidth() - size.width()) / 2, (platform::screenHeight() - size.height()) / 2);
+        at = QPoint((platform::screenWidth() - size.width()) / 2,
+                    (platform::screenHeight() - size.height()) / 2);
     }
     if (at.x() < 0) at.setX(0);
     if (at.y() < 0) at.setY(0);

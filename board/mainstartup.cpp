@@ -147,10 +147,10 @@ void TMainForm::FormCreate() {
     QGuiApplication::setApplicationDisplayName(platform::toUi("Brevalune " + ProgramVersion));
 
     // 4. The fonts; the second one carries the program's screen font.
-    m_fontIds[0] =
-        QFontDatabase::addApplicationFont(QFile::decodeName(core::resolveCase(AppDir + "DATA/FONT.DAT").c_str()));
-    m_fontIds[1] =
-        QFontDatabase::addApplicationFont(QFile::decodeName(core::resolveCase(AppDir + "DATA/FONT2.DAT").c_str()));
+    m_fontIds[0] = QFontDatabase::addApplicationFont(
+        QFile::decodeName(core::resolveCase(AppDir + "DATA/FONT.DAT").c_str()));
+    m_fontIds[1] = QFontDatabase::addApplicationFont(
+        QFile::decodeName(core::resolveCase(AppDir + "DATA/FONT2.DAT").c_str()));
     ScreenFontInstalled = m_fontIds[1] >= 0;
 
     // 5. Captions.

@@ -105,7 +105,8 @@ void TInstDlg::fitInto(const QRect& available) {
 }
 
 int TInstDlg::heightForWidthOfLayout(int width) const {
-    return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->sizeHint().height();
+    return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                         : layout()->sizeHint().height();
 }
 
 std::string TInstDlg::folderPath(const QString& shown) {

@@ -12,7 +12,6 @@
 #include <QPalette>
 #include <QWidget>
 
-
 namespace {
 
 void forgetLocalDir() {

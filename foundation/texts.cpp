@@ -52,7 +52,8 @@ void LoadLanguage() {
         if (!core::fileExists(foundation::textFilePath(2))) {
             // No text of the table can say it: a short message of its own, in both languages.
             std::fprintf(stderr, "brevalune: %s\n", NoTextTableMessage);
-            platform::ShowPlatformMessage(QString::fromLatin1(NoTextTableMessage), QStringLiteral("Brevalune"));
+            platform::ShowPlatformMessage(QString::fromLatin1(NoTextTableMessage),
+                                          QStringLiteral("Brevalune"));
             platform::Halt(1);
         }
         LoadTexts(2);

@@ -244,8 +244,8 @@ unsigned clientCode() {
 }
 
 std::string clientInfo() {
-    return "34_32-" + number(platform::screenWidth()) + "-" + std::string(1, ThemeChar) + "-" + platformVersion() +
-           "-" + Settings.Net.IdPub;
+    return "34_32-" + number(platform::screenWidth()) + "-" + std::string(1, ThemeChar) + "-" +
+           platformVersion() + "-" + Settings.Net.IdPub;
 }
 
 bool peerIdAwaited() {

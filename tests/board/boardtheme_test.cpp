@@ -51,20 +51,26 @@ protected:
     }
     std::string m_dir;
 
-    // Applies the theme's description and cuts every sprite of its archive, leaving the archive after
-    // its last record; the board picture's width goes to `boardWidth` when asked.
-    static void cutAllSprites(char theme, ThemeArchive& archive, BoardSprites& sprites, TMyBitmap& skin,
-                              int* boardWidth = nullptr) {
+    // A theme's sprites, cut from its archive, and the width of its board picture.
+    struct CutTheme {
+        BoardSprites sprites;
+        TMyBitmap skin{1, 1};
+        ThemeArchive archive; // left after its last record
+        int boardWidth = 0;
+    };
+    // Applies the theme's description and cuts every sprite of its archive.
+    static void cutAllSprites(char theme, CutTheme& cut) {
         const auto parsed = ParseThemeDescription(core::readFile(ThemeDescriptionPath(theme)).value_or(""));
         ASSERT_TRUE(std::holds_alternative<ThemeDescription>(parsed));
         ApplyThemeDescription(std::get<ThemeDescription>(parsed));
-        ASSERT_TRUE(archive.open(ThemeArchivePath(theme)));
+        ASSERT_TRUE(cut.archive.open(ThemeArchivePath(theme)));
         for (int number = 0; number < ThemeBitmapCount; ++number) {
             TMyBitmap bitmap;
-            ASSERT_EQ(archive.readBitmap(bitmap), std::nullopt);
-            if (number == 1 && boardWidth) *boardWidth = bitmap.Width();
+            ASSERT_EQ(cut.archive.readBitmap(bitmap), std::nullopt);
+            if (number == 1) cut.boardWidth = bitmap.Width();
             if (number >= 2) {
-                ASSERT_EQ(CutThemeSprites(number, bitmap, CurrentSpriteGeometry(), sprites, skin), std::nullopt);
+                ASSERT_EQ(CutThemeSprites(number, bitmap, CurrentSpriteGeometry(), cut.sprites, cut.skin),
+                          std::nullopt);
             }
         }
     }
@@ -142,12 +148,12 @@ TEST_F(ThemeTest, TheGeneratedThemesCanBeUsed) {
 TEST_F(ThemeTest, EverySpriteHasItsRectanglesSize) {
     for (const char theme : {'1', '2'}) {
         SCOPED_TRACE(theme);
-        BoardSprites sprites;
-        TMyBitmap skin(1, 1);
-        ThemeArchive archive;
-        int boardWidth = 0;
-        ASSERT_NO_FATAL_FAILURE(cutAllSprites(theme, archive, sprites, skin, &boardWidth));
-        EXPECT_EQ(boardWidth, BoardOffsetX + 800);
+        CutTheme cut;
+        ASSERT_NO_FATAL_FAILURE(cutAllSprites(theme, cut));
+        EXPECT_EQ(cut.boardWidth, BoardOffsetX + 800);
+        const BoardSprites& sprites = cut.sprites;
+        TMyBitmap& skin = cut.skin;
+        ThemeArchive& archive = cut.archive;
         const auto size = [](const TMyBitmap& b) { return std::make_pair(b.Width(), b.Height()); };
         const auto square = [](int n) { return std::make_pair(n, n); };
         for (int side = 1; side <= 2; ++side) {
@@ -217,12 +223,10 @@ TEST_F(ThemeTest, AShortDescriptionMakesTheThemeUnusable) {
 TEST_F(ThemeTest, TheCheckerMaskShowsNoEdgeColour) {
     for (const char theme : {'1', '2'}) {
         SCOPED_TRACE(theme);
-        BoardSprites sprites;
-        TMyBitmap skin(1, 1);
-        ThemeArchive archive;
-        ASSERT_NO_FATAL_FAILURE(cutAllSprites(theme, archive, sprites, skin));
-        const QImage mask = sprites.CheckerMask.image();
-        const QImage light = sprites.Checkers[1].image();
+        CutTheme cut;
+        ASSERT_NO_FATAL_FAILURE(cutAllSprites(theme, cut));
+        const QImage mask = cut.sprites.CheckerMask.image();
+        const QImage light = cut.sprites.Checkers[1].image();
         int shown = 0;
         for (int y = 0; y < mask.height(); ++y)
             for (int x = 0; x < mask.width(); ++x) {

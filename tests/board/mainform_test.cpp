@@ -419,7 +419,8 @@ TEST_F(MainFormTest, TheCompactLayoutForcesNothingIntoTheSettings) {
         EXPECT_FALSE(Settings.Display.Coord);
         EXPECT_EQ(form.clientWidth(), 640 - 6); // 640 with its frame
         for (int i = 1; i <= 9; ++i)
-            EXPECT_TRUE(QRect(QPoint(0, 0), form.size()).contains(form.Gbtn[static_cast<std::size_t>(i)]->geometry()));
+            EXPECT_TRUE(QRect(QPoint(0, 0), form.size())
+                            .contains(form.Gbtn[static_cast<std::size_t>(i)]->geometry()));
         EXPECT_FALSE(form.b[1]->isEnabled()); // the large theme does not fit the compact window
         SaveSettings();
     }

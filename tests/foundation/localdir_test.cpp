@@ -111,7 +111,8 @@ TEST_F(LocalDirTest, CancellingTheSetUpEndsTheProgramWithCodeOne) {
 
 TEST_F(LocalDirTest, AnAccentedFolderTypedOrPickedIsCreatedUnderItsOwnName) {
     const QString accented = QString::fromUtf8("Mes donn\u00E9es");
-    const std::string onDisk = m_root + "Mes donn\xC3\xA9" "es"; // the name's UTF-8 bytes
+    const std::string onDisk = m_root + "Mes donn\xC3\xA9"
+                                        "es"; // the name's UTF-8 bytes
     for (const bool picked : {false, true}) {
         SCOPED_TRACE(picked ? "picked" : "typed");
         testsupport::removeTree(onDisk + "/");
@@ -132,7 +133,8 @@ TEST_F(LocalDirTest, AnAccentedFolderTypedOrPickedIsCreatedUnderItsOwnName) {
         EXPECT_EQ(core::readFile(onDisk + "/DATA/Players.dat").value_or(""), "profiles");
     }
     // Nothing was made under a Windows-1252 spelling of the name.
-    EXPECT_FALSE(core::directoryExists(m_root + "Mes donn\xE9" "es"));
+    EXPECT_FALSE(core::directoryExists(m_root + "Mes donn\xE9"
+                                                "es"));
 }
 
 TEST_F(LocalDirTest, TheLocalFolderAndItsFilesAreTheUsersOnly) {
@@ -160,9 +162,9 @@ TEST_F(LocalDirTest, TheSetUpDialogFitsSmallScreens) {
         dialog.show();
         QApplication::processEvents();
         EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(dialog.frameGeometry()));
-        const std::vector<QWidget*> parts = {dialog.Label1,         dialog.Label2,
-                                             dialog.Edit1,          dialog.DriveComboBox1,
-                                             dialog.DirectoryListBox1, dialog.Button1};
+        const std::vector<QWidget*> parts = {
+            dialog.Label1, dialog.Label2, dialog.Edit1, dialog.DriveComboBox1, dialog.DirectoryListBox1,
+            dialog.Button1};
         for (QWidget* part : parts)
             EXPECT_TRUE(dialog.rect().contains(part->geometry())) << part->objectName().toStdString();
         for (std::size_t a = 0; a < parts.size(); ++a)
@@ -176,8 +178,8 @@ TEST_F(LocalDirTest, TheSetUpDialogFitsSmallScreens) {
 
         const std::string folder = std::string(BREVALUNE_BUILD_DIR) + "/screenshots/";
         QDir().mkpath(QString::fromStdString(folder));
-        const std::string name = "localfolder-" + std::to_string(screen.width()) + "x" +
-                                 std::to_string(screen.height()) + ".png";
+        const std::string name =
+            "localfolder-" + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + ".png";
         EXPECT_TRUE(dialog.grab().save(QString::fromStdString(folder + name)));
         dialog.hide();
     }

@@ -88,7 +88,8 @@ TEST_F(TextsTest, NoFrenchAndNoEnglishFileEndsTheProgramWithAMessage) {
     };
     installTexts(false, false, true);
     std::vector<QString> messages;
-    platform::setPlatformMessageHandler([&](const QString& text, const QString&) { messages.push_back(text); });
+    platform::setPlatformMessageHandler(
+        [&](const QString& text, const QString&) { messages.push_back(text); });
     platform::setHaltHandler([](int code) { throw Halted{code}; });
     int code = -1;
     try {
