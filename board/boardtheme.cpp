@@ -9,7 +9,9 @@
 #include "board/themechoice.h"
 #include "board/gameflow.h"
 #include "board/toolbuttonbox.h"
+#include "controls/frame.h"
 #include "engine/board.h"
+#include "foundation/core/codepage.h"
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
 #include "platform/components.h"
@@ -49,8 +51,8 @@ bool TMainForm::OpenThemeArchive() {
     }
     // The program cannot show a board; the user is told why before it ends.
     const std::string message =
-        "Aucun plateau ne peut être ouvert. / No board theme can be opened." + reasons;
-    std::fprintf(stderr, "brevalune: %s\n", message.c_str());
+        core::sourceText("Aucun plateau ne peut être ouvert. / No board theme can be opened.") + reasons;
+    std::fprintf(stderr, "brevalune: %s\n", core::utf8Text(message).c_str());
     platform::ShowPlatformMessage(platform::toUi(message), QStringLiteral("Brevalune"));
     return false;
 }
@@ -74,7 +76,7 @@ bool TMainForm::LoadBoardGeometry() {
         if (number == 1) {
             // The empty board lies under the pieces.
             ImageBoard->Picture.setImage(bitmap.image());
-        } else if (CutThemeSprites(number, bitmap, geometry, Sprites, FrameSkin)) {
+        } else if (CutThemeSprites(number, bitmap, geometry, Sprites, Frame1->Bitmap)) {
             Archive.close();
             return false;
         }

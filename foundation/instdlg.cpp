@@ -4,6 +4,7 @@
 #include "foundation/core/globals.h"
 #include "foundation/localdir.h"
 #include "foundation/makechild.h"
+#include "foundation/translate.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -88,6 +89,7 @@ TInstDlg::TInstDlg(QWidget* parent) : QDialog(parent) {
             &TInstDlg::DirectoryListBox1Change);
     connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, &TInstDlg::DriveComboBox1Change);
     DriveComboBox1Change();
+    foundation::translateForm(*makeChild<TTranslate>(this, "Translate1"), "Inst.US");
     if (const QScreen* screen = QGuiApplication::primaryScreen()) fitInto(screen->availableGeometry());
 }
 
