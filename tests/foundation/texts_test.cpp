@@ -5,7 +5,9 @@
 #include "foundationfixture.h"
 #include "platform/screen.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -117,4 +119,27 @@ TEST_F(TextsTest, TheLanguageDialogAnswersTheChosenLanguage) {
     EXPECT_EQ(NextLanguage, 2);
     dialog.ComboBox1->setCurrentIndex(-1);
     EXPECT_FALSE(dialog.Button1->isEnabled());
+}
+
+// A French user who presses Esc or closes the window keeps French.
+TEST_F(TextsTest, EscAndTheCloseBoxOfTheLanguageDialogAnswerTheLanguageShown) {
+    for (const bool byEsc : {true, false}) {
+        SCOPED_TRACE(byEsc ? "Esc" : "close box");
+        NextLanguage = 0;
+        TLangDlg dialog;
+        dialog.show();
+        if (byEsc) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &escape);
+        } else {
+            dialog.close();
+        }
+        EXPECT_EQ(dialog.result(), 1);
+        EXPECT_EQ(NextLanguage, 1);
+    }
+    TLangDlg nothingChosen;
+    nothingChosen.ComboBox1->setCurrentIndex(-1);
+    nothingChosen.show();
+    nothingChosen.close();
+    EXPECT_EQ(nothingChosen.result(), 2);
 }
