@@ -205,7 +205,7 @@ void TConseilDlg::FormCreate() {
     ExpandHints(this);
 }
 
-void TConseilDlg::showAdvice(const PositionAdvice& advice) {
+void TConseilDlg::showAdvice(const board::PositionAdvice& advice) {
     const auto show = [this](std::size_t n, const std::string& text) {
         Label[n]->setText(platform::toUi(text));
     };

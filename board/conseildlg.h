@@ -14,6 +14,8 @@ class QLabel;
 class QPushButton;
 class TTranslate;
 
+namespace board {
+
 // The dialog's figures as its labels show them, computed from the state block and the engine.
 struct PositionAdvice {
     std::string caption;
@@ -30,8 +32,6 @@ struct PositionAdvice {
     bool side1Doubles = true; // the cells of side 1's double and side 2's take are live
     bool side2Doubles = true;
 };
-
-namespace board {
 
 // The figures for the user's side: the side of the remote opponent's opponent online, else the side to
 // play. Leaves the game state as it found it; applies the default computer profile to the engine.
@@ -51,7 +51,7 @@ public:
     ~TConseilDlg() override;
 
     void FormCreate();
-    void showAdvice(const PositionAdvice& advice);
+    void showAdvice(const board::PositionAdvice& advice);
 
     QGroupBox* GroupBox1 = nullptr;
     QGroupBox* GroupBox2 = nullptr;

@@ -145,7 +145,7 @@ TEST_F(ConseilDlgTest, TheFiguresAreTheEnginesForTheUsersSide) {
         Watching = c.watching;
         CubeValue = c.cube;
         MatchMode = false;
-        const PositionAdvice advice = board::positionAdvice();
+        const board::PositionAdvice advice = board::positionAdvice();
 
         EXPECT_EQ(SideToPlay, c.sideToPlay);
         EXPECT_EQ(CubeValue, c.cube);
@@ -197,7 +197,7 @@ TEST_F(ConseilDlgTest, TheMatchCellsFollowTheScoreAndTheCube) {
         CubeOwner = c.owner;
         SideToPlay = c.side;
         RemoteSide = 0;
-        const PositionAdvice advice = board::positionAdvice();
+        const board::PositionAdvice advice = board::positionAdvice();
 
         const int other = 3 - c.side;
         EXPECT_EQ(advice.matchChance,
@@ -226,7 +226,7 @@ TEST_F(ConseilDlgTest, TheDialogShowsTheFiguresInItsCellsAndClosesWithOne) {
     CubeValue = 2;
     CubeOwner = 2;
     SideToPlay = 1;
-    const PositionAdvice advice = board::positionAdvice();
+    const board::PositionAdvice advice = board::positionAdvice();
     const auto text = [](TConseilDlg& dialog, int n) {
         return dialog.findChild<QLabel*>(QStringLiteral("Label%1").arg(n))->text().toStdString();
     };
