@@ -33,8 +33,8 @@ QPixmap programPicture() {
     pixmap.fill(Qt::white);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const QIcon icon = QApplication::windowIcon();
-    if (!icon.isNull()) p.drawPixmap(pixmap.width() / 2 - 48, 10, icon.pixmap(96, 96));
+    const QIcon icon = MainForm ? MainForm->windowIcon() : QApplication::windowIcon();
+    if (!icon.isNull()) p.drawPixmap(QRect(pixmap.width() / 2 - 48, 10, 96, 96), icon.pixmap(96, 96));
     QFont font = p.font();
     font.setPointSize(20);
     font.setBold(true);
@@ -161,8 +161,8 @@ void TVornAbout::Image5Click(Qt::KeyboardModifiers modifiers) {
     Timer1->stop();
     Timer1->setInterval(PauseInterval);
     Memo3->clear();
-    for (const char* line : {"        __   __ ", "      /    \\/    \\", "      \\           /", "       \\       /",
-                             "        \\  /"})
+    for (const char* line : {"        __   __ ", "      /    \\/    \\", "      \\           /",
+                             "       \\       /", "        \\  /"})
         Memo3->append(QString::fromLatin1(line));
 }
 

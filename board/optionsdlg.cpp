@@ -67,7 +67,8 @@ QWidget* makePage(QStackedWidget* notebook, const char* name) {
 // A toggle button of the tool bar, drawn down while its setting is off.
 void showSettingOn(int number, bool on) {
     if (!MainForm) return;
-    if (QToolButton* button = MainForm->SpeedButton[static_cast<std::size_t>(number)]) button->setChecked(!on);
+    if (QToolButton* button = MainForm->SpeedButton[static_cast<std::size_t>(number)])
+        button->setChecked(!on);
 }
 
 } // namespace
@@ -124,7 +125,8 @@ TOptionsDlg::TOptionsDlg(QWidget* parent) : QDialog(parent) {
         SoundTests[i]->setText(QStringLiteral("\u266A"));
         platform::setHint(SoundTests[i], QStringLiteral("Écouter"));
         grid->addRow(SoundTests[i], SoundCategories[i]);
-        connect(SoundTests[i], &QToolButton::clicked, this, [this, i] { SoundTestClick(static_cast<int>(i)); });
+        connect(SoundTests[i], &QToolButton::clicked, this,
+                [this, i] { SoundTestClick(static_cast<int>(i)); });
     }
     sound->layout()->addWidget(categories);
     CheckBox23 = makeCheck(sound, "CheckBox23", "&Beep d'alerte");

@@ -1,5 +1,6 @@
 #include "net/connectdlg.h"
 
+#include "foundation/boardwindow.h"
 #include "foundation/core/globals.h"
 #include "foundation/makechild.h"
 #include "foundation/translate.h"
@@ -52,8 +53,8 @@ void appendBounded(QPlainTextEdit* memo, int limit, const std::string& text) {
 TConnectDlg::TConnectDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("ConnectDlg"));
     setWindowTitle(QStringLiteral("Dialogue"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     Translate1 = makeChild<TTranslate>(this, "Translate1");
 
     GroupBox3 = makeChild<QGroupBox>(this, "GroupBox3");
@@ -73,7 +74,8 @@ TConnectDlg::TConnectDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
     CheckBox3 = makeChild<QCheckBox>(GroupBox1, "CheckBox3");
     CheckBox3->setText(QStringLiteral("E&rreurs"));
     auto* boxes = new QHBoxLayout;
-    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) boxes->addWidget(box);
+    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3})
+        boxes->addWidget(box);
     boxes->addStretch();
     auto* errors = new QVBoxLayout(GroupBox1);
     errors->addWidget(Panel1);
@@ -116,6 +118,12 @@ void TConnectDlg::TraceLine(const std::string& Text) {
 
 void TConnectDlg::TraceError(const std::string& Text) {
     if (CheckBox3->isChecked()) appendBounded(Memo2, MaxErrorLines, Text);
+}
+
+void TConnectDlg::showEvent(QShowEvent* e) {
+    if (!m_placed) PlaceDialog(this);
+    m_placed = true;
+    QWidget::showEvent(e);
 }
 
 // A modal dialog blocks every other window; this one is made a transient child of the dialog, which

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QEvent;
+class QShowEvent;
 class QGroupBox;
 class QFrame;
 class QPlainTextEdit;
@@ -44,6 +45,11 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // Placed as every dialog is, the first time it is shown; afterwards it stays where the user put it.
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool m_placed = false;
 };
 
 // The window of the program, made by the start-up (nullptr before and after).

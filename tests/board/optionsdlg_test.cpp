@@ -77,8 +77,7 @@ TEST_F(OptionsTest, EachOptionTakesEffectOnOk) {
          [] { return !Settings.Display.Drag; }},
         {"drag speed is half the position", [](TOptionsDlg& d) { d.ScrollBar1->setValue(31); },
          [] { return Settings.Display.DragSpeed == 15 && Settings.Display.Coord; }},
-        {"sounds off, both sound buttons down",
-         [](TOptionsDlg& d) { d.CheckBox6->setChecked(false); },
+        {"sounds off, both sound buttons down", [](TOptionsDlg& d) { d.CheckBox6->setChecked(false); },
          [] { return !Settings.Sound.Actif && toolButtonDown(1) && toolButtonDown(25); }},
         {"categories are bits 0 to 4",
          [](TOptionsDlg& d) {
@@ -86,11 +85,14 @@ TEST_F(OptionsTest, EachOptionTakesEffectOnOk) {
              d.SoundCategories[3]->setChecked(false);
          },
          [] { return Settings.Sound.Digit == 0b10110; }},
-        {"alert beep", [](TOptionsDlg& d) { d.CheckBox23->setChecked(true); }, [] { return Settings.Sound.Beep; }},
+        {"alert beep", [](TOptionsDlg& d) { d.CheckBox23->setChecked(true); },
+         [] { return Settings.Sound.Beep; }},
         {"impossible-move notes", [](TOptionsDlg& d) { d.CheckBox13->setChecked(false); },
          [] { return !Settings.Help.ToolHint; }},
-        {"note duration", [](TOptionsDlg& d) { d.ScrollBar2->setValue(7); }, [] { return Settings.Help.MesSpeed == 7; }},
-        {"undo delay", [](TOptionsDlg& d) { d.ScrollBar3->setValue(9); }, [] { return Settings.Help.Cancel == 9; }},
+        {"note duration", [](TOptionsDlg& d) { d.ScrollBar2->setValue(7); },
+         [] { return Settings.Help.MesSpeed == 7; }},
+        {"undo delay", [](TOptionsDlg& d) { d.ScrollBar3->setValue(9); },
+         [] { return Settings.Help.Cancel == 9; }},
         {"automatic pass", [](TOptionsDlg& d) { d.CheckBox15->setChecked(false); },
          [] { return !Settings.Help.AutoPass; }},
         {"arrival point", [](TOptionsDlg& d) { d.CheckBox18->setChecked(false); },
@@ -252,15 +254,15 @@ TEST_F(OptionsTest, BothDialogsAreTranslatedAndPhotographedInEachLanguage) {
             EXPECT_EQ(testsupport::misdecodedTexts(*shown), std::vector<std::string>{});
             shown->show();
             QApplication::processEvents();
-            EXPECT_TRUE(testsupport::saveScreenshot(shown->grab().toImage(),
-                                                    std::string(window.shot) + "-" + LanguageNames[language]));
+            EXPECT_TRUE(testsupport::saveScreenshot(shown->grab().toImage(), std::string(window.shot) + "-" +
+                                                                                 LanguageNames[language]));
             if (auto* options = dynamic_cast<TOptionsDlg*>(shown.get()))
                 for (const int tab : {TOptionsDlg::SoundTab, TOptionsDlg::GameAidsTab}) {
                     options->TabSet1->setCurrentIndex(tab);
                     QApplication::processEvents();
                     EXPECT_TRUE(testsupport::saveScreenshot(shown->grab().toImage(),
-                                                            std::string(window.shot) + std::to_string(tab) + "-" +
-                                                                LanguageNames[language]));
+                                                            std::string(window.shot) + std::to_string(tab) +
+                                                                "-" + LanguageNames[language]));
                 }
         }
     }

@@ -82,7 +82,8 @@ TEST_F(ConnectDlgTest, ErrorsAreRecordedForEveryoneWhileTheirBoxIsChecked) {
     window->CheckBox3->setChecked(true);
     TraceError("Receive queue overflow");
     TraceError("##Except :caf\xE9");
-    EXPECT_EQ(lines(window->Memo2), (QStringList{"Receive queue overflow", QString::fromUtf8("##Except :café")}));
+    EXPECT_EQ(lines(window->Memo2),
+              (QStringList{"Receive queue overflow", QString::fromUtf8("##Except :café")}));
     EXPECT_TRUE(lines(window->Memo1).isEmpty());
 }
 
