@@ -106,7 +106,7 @@ TVornAbout::TVornAbout(QWidget* parent) : QDialog(parent) {
     Button1->setText(QStringLiteral("&Fermer"));
     Button1->setDefault(true);
     Button1->setGeometry(BoxWidth - 100, PictureTop + PictureHeight - 30, 88, 27);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
 
     Timer1 = makeChild<QTimer>(this, "Timer1");
     Timer1->setInterval(ScrollInterval);

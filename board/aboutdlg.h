@@ -41,6 +41,8 @@ public:
     void Image5Click(Qt::KeyboardModifiers modifiers);
 
 protected:
+    // Esc and the close button both end the box as a cancel does.
+    void reject() override { done(2); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -68,6 +68,10 @@ public:
     void CheckBox14Click();
     void CheckBox6Click();
     void SoundTestClick(int button);
+
+protected:
+    // Esc is the cancel button.
+    void reject() override { done(ResultCancel); }
 };
 
 // Place, fill, show modally, store on OK; the modal result.

@@ -148,6 +148,15 @@ TEST_F(OptionsTest, OkThroughTheShownDialogStoresAndCancelChangesNothing) {
     }
 }
 
+TEST_F(OptionsTest, EscIsTheCancelButton) {
+    TOptionsDlg options;
+    QTimer::singleShot(0, &options, [&] { QTest::keyClick(&options, Qt::Key_Escape); });
+    EXPECT_EQ(options.exec(), TOptionsDlg::ResultCancel);
+    TVornAbout about;
+    QTimer::singleShot(0, &about, [&] { about.Button1->click(); });
+    EXPECT_EQ(about.exec(), 2);
+}
+
 TEST_F(OptionsTest, AnotherLanguageIsForTheNextStartAndSaysSo) {
     Language = 1;
     NextLanguage = 1;
