@@ -80,6 +80,13 @@ std::string asciiLowered(std::string_view text) {
     return result;
 }
 
+std::string asciiUppered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = asciiUpper(c);
+    return result;
+}
+
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return asciiLower(x) == asciiLower(y); });

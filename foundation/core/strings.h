@@ -36,7 +36,11 @@ inline std::string cutTo(std::string_view text, std::size_t limit) {
 inline char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
+inline char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string asciiLowered(std::string_view text);
+std::string asciiUppered(std::string_view text);
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // Strict decimal parse of the whole text (an optional leading '-', digits only); nothing on garbage.
