@@ -5,6 +5,7 @@
 #include "foundation/core/pumphook.h"
 #include "lobby/openlobby.h"
 #include "lobby/servdlg.h"
+#include "net/connectdlg.h"
 #include "net/winsock.h"
 #include "platform/application.h"
 #include "platform/commandline.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
+    SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
     StartupHooks().OpenLobby = OpenLobby;
 
     int exitCode = 1;
