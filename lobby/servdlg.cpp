@@ -13,6 +13,7 @@
 #include "lobby/lobbylists.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/loginfields.h"
+#include "lobby/modellist.h"
 #include "lobby/netstart.h"
 #include "lobby/presence.h"
 #include "net/gameconnection.h"
@@ -39,7 +40,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 
 using foundation::makeChild;
@@ -80,12 +80,6 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, cons
 void addSections(THeaderSort* header, std::initializer_list<std::pair<const char*, int>> sections) {
     for (const auto& [text, width] : sections)
         header->SetSectionWidth(header->Add(platform::fromUi(QString::fromUtf8(text))), width);
-}
-
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
 }
 
 lobby::RowContext rowContext(TServDlg& dialog) {
@@ -205,7 +199,10 @@ void TServDlg::buildLoginPage(QWidget* page) {
     Edit2->setGeometry(130, 82, 175, 21);
     Label2->setBuddy(Edit2);
     CheckBox4 = checkBox(Shape1, "CheckBox4", "Demander le mot de passe à chaque lancement", "",
-                         QRect(16, 108, 295, 20));
+                         QRect(16, 108, 300, 20));
+    QFont small = CheckBox4->font();
+    small.setPointSize(small.pointSize() - 1);
+    CheckBox4->setFont(small);
 
     Label20 = makeChild<QLabel>(Shape1, "Label20");
     Label20->setGeometry(16, 130, 295, 18);
@@ -425,8 +422,13 @@ void TServDlg::UpdateLobbyLayout() {
             Header8->resize(307, Header8->height());
             Button24->resize(167, Button24->height());
             Button25->resize(167, Button25->height());
-            Pub1->setGeometry(0, 0, width - 12, 20);
-            Pub2->setGeometry(0, 0, width - 12, 20);
+            // The tickers above and below the notebook.
+            constexpr int TickerHeight = 20;
+            Panel7->setGeometry(6, 2, width - 12, TickerHeight);
+            Panel1->setGeometry(6, LargeHeight - TickerHeight - 2, width - 12, TickerHeight);
+            Pub1->setGeometry(0, 0, width - 12, TickerHeight);
+            Pub2->setGeometry(0, 0, width - 12, TickerHeight);
+            Notebook1->setGeometry(0, TickerHeight + 4, width, LargeHeight - 2 * (TickerHeight + 4));
             Panel7->setVisible(true);
             Panel1->setVisible(true);
         }
@@ -438,9 +440,10 @@ void TServDlg::UpdateLobbyLayout() {
         if (list->ItemIndex() < 0 && list->Count() > 0) list->setItemIndex(0);
     const int player = GListBox1->ItemIndex();
     const auto* client = player >= 0 ? static_cast<const Tclient*>(GListBox1->Object(player)) : nullptr;
-    const bool invitable = client && !lobby::isPlaceholder(GListBox1->Item(player)) &&
-                           upper(GListBox1->Item(player)) != upper(platform::fromUi(Edit1->text())) &&
-                           client->State == 0;
+    const bool invitable =
+        client && !lobby::isPlaceholder(GListBox1->Item(player)) &&
+        lobby::upperCase(GListBox1->Item(player)) != lobby::upperCase(platform::fromUi(Edit1->text())) &&
+        client->State == 0;
     Button24->setEnabled(invitable);
     PopupMenu1->actions().at(0)->setEnabled(invitable);
     PopupMenu1->actions().at(1)->setEnabled(player >= 0);
