@@ -229,6 +229,18 @@ void TServDlg::buildLoginPage(QWidget* page) {
     connect(Button2, &QPushButton::clicked, this, &TServDlg::Button2Click);
 }
 
+// A list whose rows the painter draws at the columns of its header.
+TGListBox* TServDlg::paintedList(QWidget* parent, const char* name, QRect geometry, THeaderSort& header,
+                                 RowPainter painter) {
+    auto* list = makeChild<TGListBox>(parent, name);
+    list->setGeometry(geometry);
+    list->OnDrawItem = [this, &header, painter](TGListBox& control, int index, const QRect& rect,
+                                                TOwnerDrawState state) {
+        painter(control, index, rect, state, header, rowContext(*this));
+    };
+    return list;
+}
+
 void TServDlg::buildLobbyPage(QWidget* page) {
     Frame3 = makeChild<TFrame>(page, "Frame3");
     Frame3->setGeometry(4, 4, 262, 300);
@@ -236,11 +248,7 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     Header8->setGeometry(4, 4, 262, 18);
     addSections(Header8, {{"Joueur", 86}, {"Elo", 48}, {"Exp.", 41}, {"Etat", 36}, {"", 21}, {"", 8}});
     Header8->setSorted(2);
-    GListBox1 = makeChild<TGListBox>(Frame3, "GListBox1");
-    GListBox1->setGeometry(2, 20, 258, 278);
-    GListBox1->OnDrawItem = [this](TGListBox& list, int index, const QRect& rect, TOwnerDrawState state) {
-        lobby::ListBox1DrawItem(list, index, rect, state, *Header8, rowContext(*this));
-    };
+    GListBox1 = paintedList(Frame3, "GListBox1", QRect(2, 20, 258, 278), *Header8, lobby::ListBox1DrawItem);
 
     CheckBox5 = checkBox(page, "CheckBox5", "Ne pas recevoir d'invitation", "", QRect(4, 308, 262, 20));
     CheckBox3 = checkBox(page, "CheckBox3", "Membres en 1er", "", QRect(4, 328, 262, 20));
@@ -261,11 +269,7 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     Header7 = makeChild<THeaderSort>(matchTab, "Header7");
     Header7->setGeometry(2, 2, 350, 18);
     addSections(Header7, {{"Joueurs", 140}, {"Score actuel", 90}, {"Match en ", 65}, {"Elo", 23}});
-    GListBox2 = makeChild<TGListBox>(matchTab, "GListBox2");
-    GListBox2->setGeometry(2, 20, 350, 300);
-    GListBox2->OnDrawItem = [this](TGListBox& list, int index, const QRect& rect, TOwnerDrawState state) {
-        lobby::ListBox3DrawItem(list, index, rect, state, *Header7, rowContext(*this));
-    };
+    GListBox2 = paintedList(matchTab, "GListBox2", QRect(2, 20, 350, 300), *Header7, lobby::ListBox3DrawItem);
     Button11 = button(matchTab, "Button11", "&Regarder le match", "", QRect(2, 326, 130, 25));
     Button5 = button(matchTab, "Button5", "&Aperçu", "", QRect(136, 326, 100, 25));
     Button7 = button(matchTab, "Button7", "Trier", "", QRect(240, 326, 100, 25));

@@ -11,11 +11,13 @@
 #include "controls/frame.h"
 
 #include <QDialog>
+#include <QRect>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+class HeaderSections;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -30,6 +32,7 @@ class TGListBox;
 class THeaderSort;
 class TPub;
 class TTranslate;
+struct TOwnerDrawState;
 
 namespace net {
 class GameConnection;
@@ -38,6 +41,7 @@ namespace lobby {
 class LobbyLists;
 class LobbyModel;
 class PresenceReplies;
+struct RowContext;
 } // namespace lobby
 
 // The lobby's connecting state: 1 while a login waits for the connection.
@@ -140,6 +144,10 @@ private:
     void buildLoginPage(QWidget* page);
     void buildLobbyPage(QWidget* page);
     void buildQueuePage(QWidget* page);
+    using RowPainter = void (*)(TGListBox&, int, const QRect&, const TOwnerDrawState&, const HeaderSections&,
+                                const lobby::RowContext&);
+    TGListBox* paintedList(QWidget* parent, const char* name, QRect geometry, THeaderSort& header,
+                           RowPainter painter);
     void installHooks();
     void connectionFailed(const std::string& why);
     void setLoginFieldsEnabled(bool enabled);

@@ -72,8 +72,8 @@ void BoardWindowTest::nextMessage(TMainForm& form) {
 void BoardWindowTest::runStartUp(TMainForm& form) {
     for (int phase = 0; phase < 3; ++phase)
         nextMessage(form);
-    // No lobby here: the board is placed as the start of a match places it.
-    form.PlaceForMatch();
+    // Without a lobby step the board is placed as the start of a match places it.
+    if (!StartupHooks().OpenLobby) form.PlaceForMatch();
     QCoreApplication::processEvents();
 }
 

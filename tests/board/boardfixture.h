@@ -32,7 +32,7 @@ protected:
 
     // Delivers the private messages posted to the window so far, not those they post in turn.
     static void nextMessage(TMainForm& form);
-    // The three start-up steps, then the board placed as for a match (no lobby is made here).
+    // The three start-up steps; without a lobby step the board is then placed as for a match.
     static void runStartUp(TMainForm& form);
 
     std::string m_root;
