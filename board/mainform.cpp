@@ -5,6 +5,7 @@
 #include "board/boardsurface.h"
 #include "board/gameflow.h"
 #include "board/lastingwindows.h"
+#include "board/netchannel.h"
 #include "board/toolbuttonbox.h"
 #include "controls/frame.h"
 #include "controls/splash.h"
@@ -174,6 +175,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     createToolbar();
     connectTurnCommands();
     createStartupControls();
+    createGameConnection();
 
     Translate1 = new TTranslate(this);
     Translate1->setObjectName(QStringLiteral("Translate1"));
@@ -208,6 +210,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
 TMainForm::~TMainForm() {
     FormDestroy();
+    freeGameConnection();
     foundation::installMessageAnchors({});
     net::lobbyHooks().closeMainWindow = std::move(m_previousCloseHook);
     foundation::installBoardWindow(nullptr);
