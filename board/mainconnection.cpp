@@ -24,7 +24,9 @@ void TMainForm::createGameConnection() {
     Sockets1->OnDataAvailable = [this](TSockets&, int socket) { Sockets1DataAvailable(socket); };
     Sockets1->OnSessionConnected = [this](TSockets&, int socket) { Sockets1SessionConnected(socket); };
     Sockets1->OnSessionClosed = [this](TSockets&, int) { Sockets1SessionClosed(); };
-    Sockets1->OnErrorOccurred = [this](TSockets&, int, const std::string& msg) { Sockets1ErrorOccurred(msg); };
+    Sockets1->OnErrorOccurred = [this](TSockets&, int, const std::string& msg) {
+        Sockets1ErrorOccurred(msg);
+    };
     Sockets1->OnDataSend = [](TSockets&, int) { TraceError("OnWrite"); };
 
     m_gameChannel = std::make_unique<board::NetGameChannel>();

@@ -19,7 +19,7 @@
 
 // ---- State kept by the connection commands (start values as the network unit starts)
 
-extern bool PurgeReplied;              // False while a purge waits for its reply
+extern bool PurgeReplied; // False while a purge waits for its reply
 // From the login request to the server's first "Ask:Endall" or "See:Endall": the only time the server's
 // version and the rated-match bounds are taken (any user can have the server relay a control message).
 extern bool LoginSequence;
