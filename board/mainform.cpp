@@ -6,11 +6,8 @@
 #include "board/boardsurface.h"
 #include "board/gameflow.h"
 #include "board/lastingwindows.h"
-<<<<<<< HEAD
 #include "board/netchannel.h"
-=======
 #include "board/optionsdlg.h"
->>>>>>> main
 #include "board/toolbuttonbox.h"
 #include "controls/frame.h"
 #include "controls/splash.h"

@@ -58,6 +58,14 @@ bool pumpUntil(const std::function<bool()>& done, int ms = 5000) {
     return done();
 }
 
+// The peer's thread is joined however the test ends.
+struct JoinAtExit {
+    std::thread& thread;
+    ~JoinAtExit() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
 class OnlineMatchTest : public BoardWindowTest {
 protected:
     void SetUp() override {
@@ -130,7 +138,20 @@ protected:
         ASSERT_TRUE(pumpUntil([] { return !LoginSequence; })) << "the login lists never ended";
     }
 
+    // The lobby's part, entered here: an invitation is noticed and the match-start reply read
+    // ("opponent:points:matchNo:role$text").
+    void enterMatchesAsTheLobbyWill() {
+        net::registerServerHandler("Inv:", [this](const std::string&) { invited = true; });
+        net::registerServerHandler("Play:", [](const std::string& fields) {
+            const std::string head = fields.substr(0, fields.find('$'));
+            OpponentName = head.substr(0, head.find(':'));
+            RoleZero = head.substr(head.rfind(':') + 1) == "0";
+            RemoteSide = 2;
+        });
+    }
+
     std::unique_ptr<TMainForm> form;
+    bool invited = false;
     std::vector<std::string> errors;
     int boxesClosed = 0;
 
@@ -148,16 +169,7 @@ TEST_F(OnlineMatchTest, AMatchIsPlayedThroughTheServerAndAHostilePlayEndsItSafel
     logIn();
     const int port = ServerList[0].Port;
 
-    // The lobby's part, entered here: the invitation is accepted and the match-start reply read.
-    bool invited = false;
-    net::registerServerHandler("Inv:", [&](const std::string&) { invited = true; });
-    net::registerServerHandler("Play:", [](const std::string& fields) {
-        // opponent:points:matchNo:role$text
-        const std::string head = fields.substr(0, fields.find('$'));
-        OpponentName = head.substr(0, head.find(':'));
-        RoleZero = head.substr(head.rfind(':') + 1) == "0";
-        RemoteSide = 2;
-    });
+    enterMatchesAsTheLobbyWill();
 
     // The peer: its half of the match runs on its own thread while the client waits in its loops.
     std::promise<std::string> startLine;
@@ -194,14 +206,9 @@ TEST_F(OnlineMatchTest, AMatchIsPlayedThroughTheServerAndAHostilePlayEndsItSafel
         // Whatever the server still relays now finds the client outside the match.
         bob.play({PeerStep::send("double")});
     });
-    struct JoinAtExit {
-        std::thread& thread;
-        ~JoinAtExit() {
-            if (thread.joinable()) thread.join();
-        }
-    } joinAtExit{peerThread};
+    const JoinAtExit joinAtExit{peerThread};
 
-    ASSERT_TRUE(pumpUntil([&] { return invited; }));
+    ASSERT_TRUE(pumpUntil([this] { return invited; }));
     SendInvitationAccept("bob", 3, "");
     ASSERT_TRUE(pumpUntil([] { return !OpponentName.empty(); }));
 
@@ -256,6 +263,8 @@ namespace {
 // first offer and drops the second. After every turn the board (as the client's side 1 sees it) is
 // recorded for the comparison.
 struct PeerGame {
+    explicit PeerGame(localserver::ScriptedPeer& peer) : bob(peer) {}
+
     localserver::ScriptedPeer& bob;
     std::uint32_t seed = 0;
     int firstSide = 0; // 1 the client, 2 the peer
@@ -408,14 +417,7 @@ TEST_F(OnlineMatchTest, GamesArePlayedOutWithBothBoardsAgreeingAfterEveryTurn) {
     constexpr int Games = 4;
     logIn();
     const int port = ServerList[0].Port;
-    bool invited = false;
-    net::registerServerHandler("Inv:", [&](const std::string&) { invited = true; });
-    net::registerServerHandler("Play:", [](const std::string& fields) {
-        const std::string head = fields.substr(0, fields.find('$'));
-        OpponentName = head.substr(0, head.find(':'));
-        RoleZero = head.substr(head.rfind(':') + 1) == "0";
-        RemoteSide = 2;
-    });
+    enterMatchesAsTheLobbyWill();
 
     struct PeerMatch {
         std::vector<std::vector<TBoard>> boards; // of each game
@@ -459,14 +461,9 @@ TEST_F(OnlineMatchTest, GamesArePlayedOutWithBothBoardsAgreeingAfterEveryTurn) {
         match.refused = game.offersRefused;
         finished.set_value(std::move(match));
     });
-    struct JoinAtExit {
-        std::thread& thread;
-        ~JoinAtExit() {
-            if (thread.joinable()) thread.join();
-        }
-    } joinAtExit{peerThread};
+    const JoinAtExit joinAtExit{peerThread};
 
-    ASSERT_TRUE(pumpUntil([&] { return invited; }));
+    ASSERT_TRUE(pumpUntil([this] { return invited; }));
     SendInvitationAccept("bob", 9999, "");
     ASSERT_TRUE(pumpUntil([] { return !OpponentName.empty(); }));
 
@@ -525,14 +522,7 @@ TEST_F(OnlineMatchTest, GamesArePlayedOutWithBothBoardsAgreeingAfterEveryTurn) {
 TEST_F(OnlineMatchTest, EachHostilePlayThroughTheServerEndsItsMatchAndTheClientGoesOn) {
     logIn();
     const int port = ServerList[0].Port;
-    bool invited = false;
-    net::registerServerHandler("Inv:", [&](const std::string&) { invited = true; });
-    net::registerServerHandler("Play:", [](const std::string& fields) {
-        const std::string head = fields.substr(0, fields.find('$'));
-        OpponentName = head.substr(0, head.find(':'));
-        RoleZero = head.substr(head.rfind(':') + 1) == "0";
-        RemoteSide = 2;
-    });
+    enterMatchesAsTheLobbyWill();
     // Side 2 plays 3-1 in the opening position.
     const std::vector<std::string> hostile = {
         "9111111111",                  // nine steps
@@ -567,12 +557,7 @@ TEST_F(OnlineMatchTest, EachHostilePlayThroughTheServerEndsItsMatchAndTheClientG
         bob.play({PeerStep::send("double")});
         finished.set_value({});
     });
-    struct JoinAtExit {
-        std::thread& thread;
-        ~JoinAtExit() {
-            if (thread.joinable()) thread.join();
-        }
-    } joinAtExit{peerThread};
+    const JoinAtExit joinAtExit{peerThread};
 
     for (const std::string& text : hostile) {
         SCOPED_TRACE(text);
