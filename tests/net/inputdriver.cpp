@@ -8,6 +8,8 @@
 #include "net/rings.h"
 #include "net/trace.h"
 
+#include <algorithm>
+
 namespace inputdriver {
 
 namespace {
@@ -17,10 +19,14 @@ public:
     void write(const std::string&) override {}
     void close() override {}
     void pauseReading(bool) override {}
-    void drop() override {}
+    void drop() override { ++drops; }
+
+    int drops = 0;
 };
 
 SinkLink sink;
+
+} // namespace
 
 std::string checkBounds() {
     if (SystemRing.Count() > Tbuffersys::Capacity) return "system queue over capacity";
@@ -29,14 +35,13 @@ std::string checkBounds() {
     return {};
 }
 
-} // namespace
-
 void prepare() {
     net::resetNetworkUnit();
     net::resetLobbyHooks();
     net::resetServerHandlers();
     net::lobbyHooks().showMessage = [](const std::string&, std::uint16_t) { return 1; };
     InstallTraceWriters(nullptr, nullptr);
+    sink.drops = 0;
     net::installGameLink(&sink);
 }
 
@@ -47,16 +52,30 @@ void finish() {
     net::resetNetworkUnit();
 }
 
-std::string run(const std::uint8_t* data, std::size_t size) {
-    std::size_t at = 0;
-    int chunks = 0;
-    while (at < size) {
-        const std::size_t length = std::min<std::size_t>(1 + std::size_t{data[at]} * 97, size - at);
-        ReceiveText(std::string(reinterpret_cast<const char*>(data) + at, length));
-        at += length;
-        if (++chunks % 3 == 0) GameRing.DropUnread();
-        if (std::string problem = checkBounds(); !problem.empty()) return problem;
+int drops() {
+    return sink.drops;
+}
+
+bool Feed::step() {
+    if (done() || !m_problem.empty()) return false;
+    const std::size_t length = std::min<std::size_t>(1 + std::size_t{m_data[m_at]} * 97, m_size - m_at);
+    ReceiveText(std::string(reinterpret_cast<const char*>(m_data) + m_at, length));
+    m_at += length;
+    if (++m_chunks % 3 == 0) {
+        if (m_readGameQueue)
+            m_readGameQueue();
+        else
+            GameRing.DropUnread();
     }
+    m_problem = checkBounds();
+    return m_problem.empty();
+}
+
+std::string run(const std::uint8_t* data, std::size_t size) {
+    Feed feed(data, size);
+    while (feed.step()) {
+    }
+    if (!feed.problem().empty()) return feed.problem();
     HandleServerMessage(std::string(reinterpret_cast<const char*>(data), size));
     return checkBounds();
 }
