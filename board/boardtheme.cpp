@@ -10,6 +10,7 @@
 #include "board/gameflow.h"
 #include "board/toolbuttonbox.h"
 #include "engine/board.h"
+#include "foundation/core/codepage.h"
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
 #include "platform/components.h"
@@ -40,8 +41,8 @@ bool TMainForm::OpenThemeArchive() {
     }
     // The program cannot show a board; the user is told why before it ends.
     const std::string message =
-        "Aucun plateau ne peut être ouvert. / No board theme can be opened." + reasons;
-    std::fprintf(stderr, "brevalune: %s\n", message.c_str());
+        core::sourceText("Aucun plateau ne peut être ouvert. / No board theme can be opened.") + reasons;
+    std::fprintf(stderr, "brevalune: %s\n", core::utf8Text(message).c_str());
     platform::ShowPlatformMessage(platform::toUi(message), QStringLiteral("Brevalune"));
     return false;
 }

@@ -6,6 +6,7 @@
 #include "board/gameflow.h"
 #include "board/lastingwindows.h"
 #include "board/toolbuttonbox.h"
+#include "foundation/core/codepage.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/notbuilt.h"
 #include "foundation/makechild.h"
@@ -85,7 +86,7 @@ constexpr std::array<const char*, 10> PaintedButtonHints = {
 
 QAction* makeItem(QMenu* menu, const char* name, const char* caption, int tag = 0,
                   QKeySequence shortcut = QKeySequence()) {
-    auto* item = new QAction(platform::toUi(caption), menu);
+    auto* item = new QAction(platform::toUi(core::sourceText(caption)), menu);
     item->setObjectName(QString::fromLatin1(name));
     if (tag != 0) platform::setTag(item, tag);
     if (!shortcut.isEmpty()) item->setShortcut(shortcut);
@@ -94,7 +95,7 @@ QAction* makeItem(QMenu* menu, const char* name, const char* caption, int tag = 
 }
 
 QMenu* makeMenu(QWidget* parent, const char* name, const char* caption) {
-    auto* menu = new QMenu(platform::toUi(caption), parent);
+    auto* menu = new QMenu(platform::toUi(core::sourceText(caption)), parent);
     menu->setObjectName(QString::fromLatin1(name));
     menu->menuAction()->setObjectName(QString::fromLatin1(name));
     return menu;
@@ -293,7 +294,7 @@ void TMainForm::createToolbar() {
         button->setCheckable(spec.toggle);
         button->setAutoRaise(true);
         if (spec.tag != 0) platform::setTag(button, spec.tag);
-        if (*spec.hint) platform::setHint(button, platform::toUi(spec.hint));
+        if (*spec.hint) platform::setHint(button, platform::toUi(core::sourceText(spec.hint)));
         button->setGeometry(x, 3, 24, 24);
         x += 25;
         SpeedButton[static_cast<std::size_t>(spec.number)] = button;
@@ -325,7 +326,8 @@ void TMainForm::createBoardControls() {
         auto* button = new TToolButtonBox(&Sprites, BoardArea);
         button->setObjectName(i == 9 ? QStringLiteral("gbtn9") : QStringLiteral("Gbtn%1").arg(i));
         platform::setTag(button, i);
-        platform::setHint(button, platform::toUi(PaintedButtonHints[static_cast<std::size_t>(i)]));
+        platform::setHint(button,
+                          platform::toUi(core::sourceText(PaintedButtonHints[static_cast<std::size_t>(i)])));
         Gbtn[static_cast<std::size_t>(i)] = button;
     }
     Image6 = makeChild<QLabel>(BoardArea, "Image6");

@@ -13,6 +13,7 @@
 #include "board/themechoice.h"
 #include "engine/bearoff.h"
 #include "engine/gamerecord.h"
+#include "foundation/core/codepage.h"
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/inifile.h"
@@ -143,7 +144,9 @@ void TMainForm::FormCreate() {
 
     // 3. Off screen until it is laid out.
     setLeft(-10000);
-    QGuiApplication::setApplicationDisplayName(platform::toUi("Brevalune " + ProgramVersion));
+    // The application's title is its name: a display name would be appended by Qt to every window
+    // caption ("Brevalune32 3.0  — Brevalune 3.0"), where the captions must read as they are set.
+    QGuiApplication::setApplicationName(platform::toUi("Brevalune " + ProgramVersion));
 
     // 4. The fonts; the second one carries the program's screen font.
     m_fontIds[0] =
@@ -168,7 +171,8 @@ void TMainForm::FormCreate() {
 
     // 9. No sockets library, no program.
     if (!WinsockLoaded()) {
-        platform::ShowPlatformMessage(platform::toUi("Winsock.dll non trouvé / not found"), QString());
+        platform::ShowPlatformMessage(platform::toUi(core::sourceText("Winsock.dll non trouvé / not found")),
+                                      QString());
         platform::Halt(1);
     }
 
@@ -194,6 +198,7 @@ void TMainForm::FormCreate() {
     // 13. The translation archive of the language; the window's own translation.
     TranslationArchive = AppDir + "DATA/" + (Language == 3 ? "SP.DAT" : "US.DAT");
     if (Language >= 2) foundation::translateForm(*Translate1, "Main.US");
+    foundation::installQtTranslations(Language);
 
     // 14. The theme chosen at start.
     if (ThemeChar == '0') ThemeChar = AutomaticThemeChar(ScreenColorCount(), platform::screenWidth());
@@ -250,7 +255,9 @@ void TMainForm::StartupPhase1() {
     if (!LoadBoardGeometry()) {
         // The theme was checked when it was chosen; a file damaged since then ends the program here.
         platform::ShowPlatformMessage(
-            platform::toUi("Le plateau ne peut pas être chargé. / The board cannot be loaded."), QString());
+            platform::toUi(
+                core::sourceText("Le plateau ne peut pas être chargé. / The board cannot be loaded.")),
+            QString());
         close();
         return;
     }

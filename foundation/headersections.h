@@ -12,5 +12,6 @@ public:
     virtual int sectionCount() const = 0;
     virtual int sectionWidth(int index) const = 0;
     virtual void setSectionWidth(int index, int width) = 0;
+    virtual QString sectionText(int index) const = 0;
     virtual void setSectionText(int index, const QString& text) = 0;
 };

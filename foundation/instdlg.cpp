@@ -4,6 +4,7 @@
 #include "foundation/core/globals.h"
 #include "foundation/localdir.h"
 #include "foundation/makechild.h"
+#include "foundation/translate.h"
 #include "platform/cp1252.h"
 
 #include <QComboBox>
@@ -74,6 +75,7 @@ TInstDlg::TInstDlg(QWidget* parent) : QDialog(parent) {
             &TInstDlg::DirectoryListBox1Change);
     connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, &TInstDlg::DriveComboBox1Change);
     DriveComboBox1Change();
+    foundation::translateForm(*makeChild<TTranslate>(this, "Translate1"), "Inst.US");
 }
 
 void TInstDlg::presetFolder(const QString& folder) {

@@ -3,6 +3,7 @@
 #include "foundation/core/globals.h"
 #include "foundation/localdir.h"
 #include "foundation/makechild.h"
+#include "foundation/translate.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -40,6 +41,7 @@ TLangDlg::TLangDlg(QWidget* parent) : QDialog(parent) {
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TLangDlg::ComboBox1Change);
     connect(Button1, &QPushButton::clicked, this, &TLangDlg::Button1Click);
+    foundation::translateForm(*makeChild<TTranslate>(this, "Translate1"), "Lang.US");
     ApplyScreenFont(this);
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/core/texttable.h"
 #include "foundation/localdir.h"
 #include "foundation/makechild.h"
+#include "foundation/translate.h"
 #include "foundation/mesdlg2.h"
 #include "platform/cp1252.h"
 
@@ -82,6 +83,7 @@ TMessageDlg::TMessageDlg(QWidget* parent)
     Panel1->setFocusPolicy(Qt::StrongFocus);
     connect(Button1, &QPushButton::clicked, this, [this] { done(ResultFirst); });
     connect(Button2, &QPushButton::clicked, this, [this] { done(ResultSecond); });
+    foundation::translateForm(*makeChild<TTranslate>(this, "Translate1"), "Message.US");
 }
 
 void TMessageDlg::build(const std::string& Msg, std::uint16_t Flags) {

@@ -5,12 +5,16 @@
 #include "foundation/core/strings.h"
 #include "foundation/core/translationarchive.h"
 #include "foundation/headersections.h"
+#include "platform/components.h"
 #include "platform/cp1252.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
@@ -19,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -43,8 +48,6 @@ constexpr PropertyAlias PropertyAliases[] = {
     {"Caption", "QMenu", "title"},
     {"Caption", "QAction", "text"},
     {"Caption", "QWidget", "windowTitle", true},
-    {"Hint", "QWidget", "toolTip"},
-    {"Hint", "QAction", "toolTip"},
     {"Text", "QLineEdit", "text"},
     {"Text", "QComboBox", "currentText"},
     {"Title", "QWidget", "windowTitle", true},
@@ -61,14 +64,6 @@ bool sameIgnoringCase(const QString& a, const QString& b) {
 QString className(const QObject* object) {
     const QString name = QString::fromLatin1(object->metaObject()->className());
     return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-}
-
-// Depth first: the object itself, then each child in creation order, each followed by its own.
-QObject* findComponent(QObject* object, const QString& name) {
-    if (sameIgnoringCase(object->objectName(), name)) return object;
-    for (QObject* child : object->children())
-        if (QObject* found = findComponent(child, name)) return found;
-    return nullptr;
 }
 
 // A writable string property of that name; never a name the class lacks, which Qt would add as a
@@ -168,6 +163,12 @@ void setSectionWidth(QObject* object, int index, const std::string& widthText) {
 void applyProperty(QObject* component, const std::string& name, const std::string& value) {
     const QString uiName = platform::toUi(name);
     const QString uiValue = platform::toUi(value);
+    // A hint is "short|long": the tooltip shows its short part and the status line its long part.
+    if (sameIgnoringCase(uiName, QStringLiteral("Hint")) &&
+        (qobject_cast<QWidget*>(component) || qobject_cast<QAction*>(component))) {
+        platform::setHint(component, uiValue);
+        return;
+    }
     if (writeStringProperty(component, uiName, uiValue) || writeAlias(component, uiName, uiValue) ||
         writePageCaption(component, uiName, uiValue))
         return;
@@ -208,7 +209,7 @@ void TTranslate::applyLines(const std::vector<std::string>& lines) {
         if (line[0] != ' ') {
             const std::string name = line.substr(0, equals);
             const std::string type = equals == std::string::npos ? std::string() : line.substr(equals + 1);
-            current = findComponent(m_owner, platform::toUi(name));
+            current = foundation::findComponent(m_owner, platform::toUi(name));
             if (!current && sameIgnoringCase(platform::toUi(type), className(m_owner))) current = m_owner;
             continue;
         }
@@ -223,10 +224,35 @@ void TTranslate::applyLines(const std::vector<std::string>& lines) {
 
 namespace foundation {
 
+QObject* findComponent(QObject* object, const QString& name) {
+    if (sameIgnoringCase(object->objectName(), name)) return object;
+    for (QObject* child : object->children())
+        if (QObject* found = findComponent(child, name)) return found;
+    return nullptr;
+}
+
 void translateForm(TTranslate& translate, const std::string& entry) {
     if (Language < 2) return;
     translate.FileName = AppDir + "US/" + entry;
     translate.setTest(1);
+}
+
+bool installQtTranslations(int language) {
+    // The translator lives with the application, found again by its name when the language changes.
+    const QString name = QStringLiteral("QtTranslations");
+    if (auto* previous = qApp->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(previous);
+        delete previous;
+    }
+    const char* const suffix = language == 1 ? "fr" : language == 3 ? "es" : "en";
+    auto* translator = new QTranslator(qApp);
+    translator->setObjectName(name);
+    if (!translator->load(QStringLiteral("qtbase_") + QLatin1String(suffix),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 } // namespace foundation

@@ -8,8 +8,9 @@
 // (depth first from the window, the window itself first), or the window itself when Class is its class
 // name. A property line " Prop=Value" (one leading blank) sets a property of the selected component:
 //   - a string property of that name (ignoring case), declared by the component's class or, for the
-//     names of the original components (Caption, Hint, Text, Title, DefaultExt), the Qt property that
+//     names of the original components (Caption, Text, Title, DefaultExt), the Qt property that
 //     plays its part (one table in translate.cpp);
+//   - "Hint": the component's hint ("short|long", platform/components.h);
 //   - "Text" of a multi-line edit box;
 //   - "List" = index ":" text: an item of a list or combo box, a radio button of a group, a tab, or
 //     a header section (its width kept);
@@ -31,6 +32,8 @@ class QWidget;
 class TranslatableItems {
 public:
     virtual ~TranslatableItems() = default;
+    virtual int itemCount() const = 0;
+    virtual QString itemText(int index) const = 0;
     // False when there is no item `index`.
     virtual bool setItemText(int index, const QString& text) = 0;
 };
@@ -58,8 +61,17 @@ private:
 
 namespace foundation {
 
+// The component a line of that name selects: the first whose name equals it ignoring case, depth first
+// (the object itself, then each child in creation order, each followed by its own).
+QObject* findComponent(QObject* object, const QString& name);
+
 // What a window's creation handler does: when the language is not French, FileName := AppDir + "US/"
 // + entry, then Test := 1.
 void translateForm(TTranslate& translate, const std::string& entry);
+
+// Qt's own texts (the standard context menus, the file and colour dialogs) in the language (1 French,
+// 2 English, 3 Spanish), from the system's Qt translations; replaces those installed before. False
+// when the system has none for the language: Qt then speaks English.
+bool installQtTranslations(int language);
 
 } // namespace foundation

@@ -1,5 +1,6 @@
 #include "net/trace.h"
 
+#include "foundation/core/codepage.h"
 #include "foundation/core/globals.h"
 
 #include <cstdio>
@@ -8,7 +9,7 @@
 namespace {
 
 void toStandardError(const std::string& text) {
-    std::fprintf(stderr, "brevalune: %s\n", text.c_str());
+    std::fprintf(stderr, "brevalune: %s\n", core::utf8Text(text).c_str());
 }
 
 TraceWriter lineWriter;

@@ -1,8 +1,10 @@
 #include "platform/application.h"
 
+#include "foundation/core/codepage.h"
 #include "foundation/core/notbuilt.h"
 #include "platform/modal.h"
 #include "platform/components.h"
+#include "platform/cp1252.h"
 #include "platform/screen.h"
 #include "platform/tcolor.h"
 
@@ -180,11 +182,12 @@ void Application::reportException(const std::string& message, bool notBuiltYet) 
     if (notBuiltYet) {
         // A missing piece is named once; it would otherwise be reported on every idle call.
         static std::set<std::string> reported;
-        if (reported.insert(message).second) std::fprintf(stderr, "brevalune: %s\n", message.c_str());
+        if (reported.insert(message).second)
+            std::fprintf(stderr, "brevalune: %s\n", core::utf8Text(message).c_str());
         return;
     }
-    std::fprintf(stderr, "brevalune: %s\n", message.c_str());
-    ShowPlatformMessage(QString::fromLocal8Bit(message.c_str()), QString());
+    std::fprintf(stderr, "brevalune: %s\n", core::utf8Text(message).c_str());
+    ShowPlatformMessage(toUi(message), QString());
 }
 
 int Application::run() {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The widget boundary: program text is Windows-1252 bytes everywhere below the widgets and is turned
-// into QString only here. The five bytes that Windows-1252 leaves undefined map to the C1 control
-// characters of the same number, so every byte survives the round trip.
+// into QString only here (the program's kinds of text: foundation/core/codepage.h). The five bytes that
+// Windows-1252 leaves undefined map to the C1 control characters of the same number, so every byte survives
+// the round trip.
 
 #include <QString>
 

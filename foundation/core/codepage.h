@@ -3,9 +3,19 @@
 // The program's single-byte character set, Windows-1252, as Unicode code points. The five bytes the
 // code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 control characters of
 // the same number, so every byte has a code point and back.
+//
+// Three kinds of text meet in the program, and each crossing has one routine:
+//   - program text: std::string of Windows-1252 bytes, everything below the widgets (the data files,
+//     the wire, the text table, messages built by the code);
+//   - source text: a literal written in the program's sources, which are UTF-8; `sourceText` turns it
+//     into program text, so "être" is the four bytes the data files would hold;
+//   - widget text: QString, reached only through platform::toUi and platform::fromUi (cp1252.h).
+// The console and the file system speak UTF-8: `utf8Text` turns program text into it.
 
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace core {
 
@@ -29,5 +39,16 @@ constexpr std::optional<unsigned char> cp1252Byte(char32_t codePoint) {
 }
 
 static_assert(cp1252CodePoint(0x80) == 0x20AC && cp1252Byte(0x0153) == 0x9C);
+
+// UTF-8 as Windows-1252; nothing, with the reason when asked for, when the text is not valid UTF-8
+// or holds a character the code page lacks.
+std::optional<std::string> cp1252FromUtf8(std::string_view utf8, std::string* reason = nullptr);
+
+// A literal of the sources as program text. Our literals are written in Windows-1252's repertoire;
+// a character outside it would be a fault of ours and becomes '?'.
+std::string sourceText(std::string_view utf8);
+
+// Program text as UTF-8, for the console and the file system.
+std::string utf8Text(std::string_view bytes);
 
 } // namespace core

@@ -33,6 +33,7 @@ public:
     int sectionCount() const override { return static_cast<int>(widths.size()); }
     int sectionWidth(int index) const override { return widths[static_cast<std::size_t>(index)]; }
     void setSectionWidth(int index, int width) override { widths[static_cast<std::size_t>(index)] = width; }
+    QString sectionText(int index) const override { return texts[static_cast<std::size_t>(index)]; }
     void setSectionText(int index, const QString& text) override {
         texts[static_cast<std::size_t>(index)] = text;
     }

@@ -6,6 +6,7 @@
 #include "foundation/headersections.h"
 #include "foundation/makechild.h"
 #include "foundationfixture.h"
+#include "platform/components.h"
 #include "tools/datagen/archives.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@ public:
     int sectionCount() const override { return static_cast<int>(widths.size()); }
     int sectionWidth(int index) const override { return widths[static_cast<std::size_t>(index)]; }
     void setSectionWidth(int index, int width) override { widths[static_cast<std::size_t>(index)] = width; }
+    QString sectionText(int index) const override { return texts[static_cast<std::size_t>(index)]; }
     void setSectionText(int index, const QString& text) override {
         texts[static_cast<std::size_t>(index)] = text;
         widths[static_cast<std::size_t>(index)] = 10; // a header that sizes itself to its new text
@@ -120,7 +122,7 @@ TEST_F(TranslateTest, CaptionsHintsAndTextsOfTheOriginalComponentsReachTheirQtPr
                       " Caption=Players\n"
                       "Action1=TMenuItem\n"
                       " Caption=&Open\n"
-                      " Hint=Opens\n");
+                      " Hint=Open|Opens a saved game\n");
     EXPECT_EQ(dialog.windowTitle(), "Trial");
     EXPECT_EQ(dialog.Button1->text(), "&Close");
     EXPECT_EQ(dialog.Button1->toolTip(), "Closes=the window");
@@ -130,7 +132,9 @@ TEST_F(TranslateTest, CaptionsHintsAndTextsOfTheOriginalComponentsReachTheirQtPr
     EXPECT_EQ(dialog.RadioGroup1->title(), "Choice");
     EXPECT_EQ(dialog.TabbedNotebook1->tabText(0), "Players");
     EXPECT_EQ(dialog.Action1->text(), "&Open");
-    EXPECT_EQ(dialog.Action1->toolTip(), "Opens");
+    // A hint keeps its two parts: the tooltip shows the short one, the status line reads the long one.
+    EXPECT_EQ(dialog.Action1->toolTip(), "Open");
+    EXPECT_EQ(platform::longHint(platform::Hint(dialog.Action1)), "Opens a saved game");
     EXPECT_EQ(dialog.Translate1->Test(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/core/notbuilt.h"
 #include "platform/privatemessages.h"
 #include "platform/pump.h"
+#include "platform/screen.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -73,6 +74,16 @@ TEST_F(ApplicationTest, AnExceptionEscapingAHandlerIsReportedAndTheLoopGoesOn) {
     QCoreApplication::processEvents();
     EXPECT_EQ(window.received, (std::vector<int>{1, 2}));
     EXPECT_EQ(reports, (std::vector<std::string>{"handler failed"}));
+}
+
+TEST_F(ApplicationTest, AnExceptionWithoutAHandlerShowsItsProgramTextWithItsAccents) {
+    QStringList shown;
+    platform::setPlatformMessageHandler([&shown](const QString& text, const QString&) { shown << text; });
+    app().reportException("Donn\xE9"
+                          "es illisibles",
+                          false); // program text is Windows-1252
+    platform::setPlatformMessageHandler({});
+    EXPECT_EQ(shown, QStringList{QString::fromUtf8("Données illisibles")});
 }
 
 TEST_F(ApplicationTest, TheIdleHandlerRunsOncePerBurstOfEvents) {

@@ -8,39 +8,9 @@ namespace datagen {
 
 namespace {
 
-// The next code point of `text` from `at`, moving `at` past it; nothing on a malformed sequence.
-std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80) return lead;
-    int extra = 0;
-    char32_t value = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        value = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    for (int i = 0; i < extra; ++i) {
-        if (at >= text.size()) return std::nullopt;
-        const auto next = static_cast<unsigned char>(text[at++]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        value = value << 6 | (next & 0x3F);
-    }
-    constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-    if (value < smallest[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return std::nullopt;
-    return value;
-}
-
-std::string codePointName(char32_t c) {
+std::string codePointName(unsigned char c) {
     char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(core::cp1252CodePoint(c)));
     return name;
 }
 
@@ -67,24 +37,14 @@ bool isIgnorable(std::string_view line) {
 }
 
 std::optional<std::string> toCp1252(std::string_view utf8, std::string& reason) {
-    std::string bytes;
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const auto c = nextCodePoint(utf8, at);
-        if (!c) {
-            reason = "not valid UTF-8";
+    auto bytes = core::cp1252FromUtf8(utf8, &reason);
+    if (!bytes) return std::nullopt;
+    for (const char c : *bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && core::cp1252CodePoint(byte) < 0xA0)) {
+            reason = "control character " + codePointName(byte);
             return std::nullopt;
         }
-        if (*c < 0x20 || *c == 0x7F || (*c >= 0x80 && *c < 0xA0)) {
-            reason = "control character " + codePointName(*c);
-            return std::nullopt;
-        }
-        const auto byte = core::cp1252Byte(*c);
-        if (!byte) {
-            reason = "character " + codePointName(*c) + " is not in Windows-1252";
-            return std::nullopt;
-        }
-        bytes += static_cast<char>(*byte);
     }
     return bytes;
 }
