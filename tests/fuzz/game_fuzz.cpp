@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     };
     inputdriver::Feed feed(data, size, readGameQueue);
-    while (feed.step()) {
-    }
+    while (feed.step()) {}
     if (!feed.problem().empty()) fail(feed.problem());
     readGameQueue();
     if (inputdriver::drops() == 0 && !expected.empty())

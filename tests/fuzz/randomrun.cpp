@@ -106,8 +106,10 @@ private:
             input.resize(below(input.size() + 1));
             break;
         default:
-            if (!m_dictionary.empty()) input.insert(at, m_dictionary[below(m_dictionary.size())]);
-            else input.insert(at, randomBytes(1 + below(4)));
+            if (!m_dictionary.empty())
+                input.insert(at, m_dictionary[below(m_dictionary.size())]);
+            else
+                input.insert(at, randomBytes(1 + below(4)));
         }
     }
 
@@ -145,13 +147,20 @@ int main(int argc, char** argv) {
     std::string keep;
     for (int i = 1; i < argc; ++i) {
         std::string value;
-        if (option(argv[i], "-runs=", value)) runs = std::stol(value);
-        else if (option(argv[i], "-max_total_time=", value)) seconds = std::stod(value);
-        else if (option(argv[i], "-seed=", value)) seed = static_cast<std::uint32_t>(std::stoul(value));
-        else if (option(argv[i], "-dict=", value)) dictionary = readDictionary(value);
-        else if (option(argv[i], "-keep=", value)) keep = value;
-        else if (option(argv[i], "-only=", value)) return runOne(readWhole(value), {});
-        else seeds.push_back(readWhole(argv[i]));
+        if (option(argv[i], "-runs=", value))
+            runs = std::stol(value);
+        else if (option(argv[i], "-max_total_time=", value))
+            seconds = std::stod(value);
+        else if (option(argv[i], "-seed=", value))
+            seed = static_cast<std::uint32_t>(std::stoul(value));
+        else if (option(argv[i], "-dict=", value))
+            dictionary = readDictionary(value);
+        else if (option(argv[i], "-keep=", value))
+            keep = value;
+        else if (option(argv[i], "-only=", value))
+            return runOne(readWhole(value), {});
+        else
+            seeds.push_back(readWhole(argv[i]));
     }
 
     for (const std::string& input : seeds)

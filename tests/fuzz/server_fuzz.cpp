@@ -43,8 +43,7 @@ std::string receiveDuringPeerWait(inputdriver::Feed& feed) {
     });
     arrival.start(0);
     RequestPeerId();
-    while (feed.step()) {
-    }
+    while (feed.step()) {}
     return feed.problem().empty() ? inputdriver::checkBounds() : feed.problem();
 }
 

@@ -73,8 +73,7 @@ bool Feed::step() {
 
 std::string run(const std::uint8_t* data, std::size_t size) {
     Feed feed(data, size);
-    while (feed.step()) {
-    }
+    while (feed.step()) {}
     if (!feed.problem().empty()) return feed.problem();
     HandleServerMessage(std::string(reinterpret_cast<const char*>(data), size));
     return checkBounds();
