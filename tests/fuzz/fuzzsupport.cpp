@@ -1,12 +1,8 @@
 #include "fuzzsupport.h"
 
-#include "engine/bearoff.h"
-#include "engine/board.h"
-#include "engine/computer.h"
-#include "engine/gamerecord.h"
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
-#include "foundation/core/texttable.h"
+#include "support/resetstate.h"
 
 #include <QApplication>
 
@@ -58,12 +54,7 @@ const std::string& scratchDir() {
 }
 
 void resetState() {
-    ResetGlobalState();
-    Checkers = CheckerTable{};
-    GameRecord.Reset();
-    TextTable = {};
-    engine::resetComputerPlayer();
-    FreeEndgame();
+    testsupport::resetProcessState();
     AppDir = LocalDir = scratchDir();
 }
 
