@@ -1,5 +1,6 @@
 #include "inputdriver.h"
 
+#include "foundation/core/globals.h"
 #include "net/dispatcher.h"
 #include "net/framing.h"
 #include "net/gamelink.h"
@@ -19,7 +20,12 @@ public:
     void write(const std::string&) override {}
     void close() override {}
     void pauseReading(bool) override {}
-    void drop() override { ++drops; }
+    // A connection given up is lost: the session ends as the lost-connection handling ends it, which
+    // also ends any wait for a reply.
+    void drop() override {
+        ++drops;
+        Connected = false;
+    }
 
     int drops = 0;
 };
