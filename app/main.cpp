@@ -1,3 +1,4 @@
+#include "board/doubledlg.h"
 #include "board/lastingwindows.h"
 #include "board/mainform.h"
 #include "foundation/core/globals.h"
@@ -15,6 +16,8 @@ int main(int argc, char* argv[]) {
     InstallPumpHook(PumpMessages);
     // The sockets library is bound before any window exists; the main window stops without it.
     LoadWinsock("");
+
+    SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
 
     int exitCode = 1;
     {

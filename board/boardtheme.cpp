@@ -9,6 +9,7 @@
 #include "board/themechoice.h"
 #include "board/gameflow.h"
 #include "board/toolbuttonbox.h"
+#include "controls/frame.h"
 #include "engine/board.h"
 #include "foundation/core/codepage.h"
 #include "foundation/core/files.h"
@@ -66,7 +67,7 @@ bool TMainForm::LoadBoardGeometry() {
         if (number == 1) {
             // The empty board lies under the pieces.
             ImageBoard->Picture.setImage(bitmap.image());
-        } else if (CutThemeSprites(number, bitmap, geometry, Sprites, FrameSkin)) {
+        } else if (CutThemeSprites(number, bitmap, geometry, Sprites, Frame1->Bitmap)) {
             Archive.close();
             return false;
         }

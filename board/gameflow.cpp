@@ -1,8 +1,12 @@
 #include "board/gameflow.h"
 
+#include "board/doubleanswer.h"
 #include "board/initcheckers.h"
 #include "board/matchsession.h"
+#include "board/movephase.h"
 #include "board/pending.h"
+#include "board/takeback.h"
+#include "board/turnstart.h"
 #include "engine/board.h"
 #include "engine/gamerecord.h"
 #include "foundation/core/globals.h"
@@ -271,6 +275,10 @@ void SetGameState(std::uint8_t State) {
 }
 
 namespace board {
+
+GameHost& gameHost() {
+    return host();
+}
 
 bool gameStepActs() {
     const bool autoThrowNow = Settings.Help.AutoThrow && GameState == StateTurnStart && !ReplayStepped;

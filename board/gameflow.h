@@ -45,6 +45,9 @@ bool ConfirmClose();
 
 namespace board {
 
+// The installed window; the flow's units reach the board through it.
+GameHost& gameHost();
+
 // Whether a step does its state's work now (the decision of `GameStep`, in its fixed order).
 bool gameStepActs();
 

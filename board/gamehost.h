@@ -70,4 +70,19 @@ public:
     virtual void syncDependentCommands() = 0;
     virtual void eraseDestinationMarker() = 0;
     virtual void setStatusText(const std::string& text) = 0;
+
+    // The turn's dialogs and waits.
+    virtual void hideNote() = 0;
+    // The local user answers a double in the double dialog: 1 take, 2 drop, 4 beaver.
+    virtual int askDoubleAnswer() = 0;
+    // The end-of-turn confirmation's pictures and captions beside the dice of the side to play.
+    virtual void showConfirmControls(bool show) = 0;
+    // Runs window messages, waiting for the next one when none is there.
+    virtual void waitForEvents() = 0;
+    virtual bool ctrlHeld() const = 0;
+
+    // The match: the caption back to the program's, and the match panel with its line and scores.
+    virtual void resetMainCaption() = 0;
+    virtual void showMatchInfo(const std::string& matchLine, int score1, int score2) = 0;
+    virtual void showPlayerNames(const std::string& name1, const std::string& name2) = 0;
 };

@@ -6,7 +6,10 @@
 #include "board/gameflow.h"
 #include "board/lastingwindows.h"
 #include "board/toolbuttonbox.h"
+#include "controls/frame.h"
+#include "controls/splash.h"
 #include "foundation/core/codepage.h"
+#include "foundation/core/files.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/notbuilt.h"
 #include "foundation/makechild.h"
@@ -38,6 +41,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -168,6 +172,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(BoardArea);
     createBoardControls();
     createToolbar();
+    connectTurnCommands();
     createStartupControls();
 
     Translate1 = new TTranslate(this);
@@ -178,6 +183,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Timer3->start();
     Timer4 = makeChild<QTimer>(this, "Timer4");
     Timer4->setInterval(5000);
+    Splash1 = makeChild<TSplash>(this, "Splash1");
+    Splash1->setDelay(1000);
+    if (const std::optional<std::string> picture =
+            core::readFile(core::resolveCase(AppDir + "DATA/Splash.bmp")))
+        Splash1->Picture.LoadFromBytes(*picture);
 
     // A change of screen mode lays the window out again, after the change has settled.
     const auto relayout = [this] { platform::PostMessage(this, MsgRelayout); };
@@ -191,6 +201,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         return foundation::MessageAnchors{lobbyWindow(), MainPaintBox, boardCentre()};
     });
     m_previousCloseHook = std::exchange(net::lobbyHooks().closeMainWindow, [this] { close(); });
+    // The children are all there: the start-up picture shows before the creation handler's work.
+    Splash1->Loaded();
     FormCreate();
 }
 
@@ -348,14 +360,18 @@ void TMainForm::createBoardControls() {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 
-    Frame1 = makeChild<QFrame>(BoardArea, "Frame1");
-    Frame1->setFrameShape(QFrame::Box);
+    Frame1 = makeChild<TFrame>(BoardArea, "Frame1");
+    Frame1->FrameMargins.SetMargins(8, 8, 8, 8);
+    Frame1->ClientMargins.SetMargins(4, 4, 1, 1);
     Frame1->resize(473, 65);
     GFImage1 = makeChild<QLabel>(Frame1, "GFImage1");
-    GFImage1->setGeometry(4, 4, 468, 60);
+    GFImage1->setGeometry(Frame1->contentsRect()); // while the frame is hidden its layout waits
+    auto* bannerArea = new QVBoxLayout(Frame1);    // the banner fills the frame inside its client margins
+    bannerArea->setContentsMargins(0, 0, 0, 0);
+    bannerArea->addWidget(GFImage1);
     Frame1->hide();
-    Frame2 = makeChild<QFrame>(BoardArea, "Frame2");
-    Frame2->setFrameShape(QFrame::Box);
+    Frame2 = makeChild<TFrame>(BoardArea, "Frame2");
+    Frame2->setModel(Frame1);
     Frame2->resize(180, 28);
     Memo1 = makeChild<QPlainTextEdit>(Frame2, "Memo1");
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -29,6 +29,8 @@ class QPlainTextEdit;
 class QProgressBar;
 class QStackedWidget;
 class QTimer;
+class TFrame;
+class TSplash;
 class QToolButton;
 class TBoardImage;
 class TBoardPaintBox;
@@ -94,6 +96,12 @@ public:
     void EraseMoveMarker();
     // While the board is composed: the marker drawn again over what was composed (shown), or taken off.
     void repaintMoveMarker(bool shown);
+
+    // ---- The turn's commands ----------------------------------------------------------------------
+    // The double command: the side to play offers the cube before it rolls.
+    void Doubler1Click();
+    // The take-back of the turn's moves.
+    void Annulerlemouvement1Click();
 
     int MarkerX = 0; // 0: no marker shown
     int MarkerY = 0;
@@ -168,9 +176,9 @@ public:
     QLabel* Label13 = nullptr;
     QLabel* Label16 = nullptr;
     QLabel* Label17 = nullptr;
-    QFrame* Frame1 = nullptr;
+    TFrame* Frame1 = nullptr; // its skin, cut from the theme, dresses every frame of the program
     QLabel* GFImage1 = nullptr;
-    QFrame* Frame2 = nullptr;
+    TFrame* Frame2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QListWidget* ListBox1 = nullptr;
     QFrame* Bevel2 = nullptr;
@@ -182,12 +190,12 @@ public:
     QLabel* TitleImage = nullptr;
 
     TTranslate* Translate1 = nullptr;
-    QTimer* Timer3 = nullptr; // 5000 ms game step
-    QTimer* Timer4 = nullptr; // 5000 ms lobby ticker text
+    TSplash* Splash1 = nullptr; // the start-up picture
+    QTimer* Timer3 = nullptr;   // 5000 ms game step
+    QTimer* Timer4 = nullptr;   // 5000 ms lobby ticker text
 
     // ---- What the window owns ------------------------------------------------------------------------
     BoardSprites Sprites;
-    TMyBitmap FrameSkin;    // the skin of Frame1, which dresses every frame
     TMyBitmap TitlePicture; // freed with the start-up controls
     TMyBitmap MarkerSave;   // 10 x 10: what the destination marker covers
     ThemeArchive Archive;   // open from the theme choice until the geometry is loaded
@@ -218,6 +226,14 @@ public:
     void syncDependentCommands() override;
     void eraseDestinationMarker() override;
     void setStatusText(const std::string& text) override;
+    void hideNote() override;
+    int askDoubleAnswer() override;
+    void showConfirmControls(bool show) override;
+    void waitForEvents() override;
+    bool ctrlHeld() const override;
+    void resetMainCaption() override { ResetMainCaption(); }
+    void showMatchInfo(const std::string& matchLine, int score1, int score2) override;
+    void showPlayerNames(const std::string& name1, const std::string& name2) override;
 
     // ---- The board window as the lower layers see it ----------------------------------------------
     QWidget* mainWindow() override { return this; }
@@ -237,12 +253,15 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createMenus();
     void createToolbar();
     void createBoardControls();
     void createStartupControls();
+    void connectTurnCommands();
     void freeStartupControls();
     void applyHintColour();
     bool anotherWindowActive() const;

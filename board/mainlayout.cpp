@@ -6,6 +6,7 @@
 #include "board/boardsurface.h"
 #include "board/lastingwindows.h"
 #include "board/toolbuttonbox.h"
+#include "controls/frame.h"
 #include "foundation/core/globals.h"
 #include "foundation/localdir.h"
 #include "platform/application.h"

@@ -12,7 +12,7 @@
 #include "board/boardsurface.h"
 #include "board/boardview.h"
 #include "board/gameflow.h"
-#include "board/pending.h"
+#include "board/takeback.h"
 #include "engine/moverules.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/scopedvalue.h"

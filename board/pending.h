@@ -9,21 +9,10 @@
 
 #include <cstdint>
 
-// Turn start: the cube offer and the roll.
-void StartTurn(bool ForceOffer);
-// The side to play cannot move with any of the 21 rolls.
-bool SideIsBlocked();
-// The move phase of the side to play.
-void MovePhase();
 // The game-result dialog; 1 next game, 2 back to the game, 3 stop the match, 5 quit.
 int ShowGameResult();
-// 1 single game, 2 gammon, 3 backgammon, or the points of an accepted resignation.
-std::uint16_t WinKind();
-void EndMatch();
 // Who begins, the dice seed and the rules of a game, exchanged with the remote opponent.
 void ExchangeGameStart();
-// Takes back the moves of the current turn.
-void UnMouvement2Click();
 // Start-up and shut-down of the main window.
 // The score record of the current pair of players found or created, and the human names registered.
 void RegisterPlayers(bool Computer1, bool Computer2, std::uint8_t Mode);

@@ -58,10 +58,6 @@ double outsideCost(const TBoard& board, double perPip) {
     return pips * perPip;
 }
 
-std::uint8_t sideOnRoll() {
-    return SideToPlay == 2 ? 2 : 1;
-}
-
 } // namespace
 
 const std::uint16_t* EndgameTable = nullptr;
@@ -171,7 +167,7 @@ double BearoffCubeValue(const TBoard& Board, std::uint8_t Mode) {
         x = 2 * p - 1;
     }
     x *= Mode == 1 ? 1.1764705882352942 : 0.7;
-    const std::uint8_t side = sideOnRoll();
+    const std::uint8_t side = engine::gameSide(SideToPlay);
     const std::uint8_t other = engine::otherSide(side);
     // Beyond 1 the side on roll may win a gammon, unless the other side has saved it already.
     if (x > 1.0) x = OffCount[other] > 0 ? 1.0 : 1.1;

@@ -71,6 +71,12 @@ CheckerTable StartCheckerTable();
 
 namespace engine {
 
+// The side a side number stands for, 1 or 2: side 2 for 2 and side 1 for anything else, as
+// CheckersToBoard sees a board, so that the side a decision is made for is the side whose board it reads.
+constexpr std::uint8_t gameSide(int side) {
+    return side == 2 ? 2 : 1;
+}
+
 // A checker table holding `board` as Side sees it (Side's checkers positive); the checkers that are not
 // on the board are borne off, and counts beyond 15 a side are cut.
 CheckerTable checkerTableOf(const TBoard& board, std::uint8_t side);

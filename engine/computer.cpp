@@ -28,10 +28,6 @@ bool ForceMove = false;
 
 namespace {
 
-std::uint8_t gameSide(std::uint8_t side) {
-    return side == 1 ? 1 : 2;
-}
-
 // The lookahead asks only for the best value of each roll; its generator's arrays are reused from one
 // roll to the next. A level finishes with the generator before it polls the window messages, so a
 // decision started from inside that poll cannot disturb it.
@@ -110,7 +106,7 @@ void ChooseMove(const CheckerTable& Checkers, std::uint8_t Side, std::uint8_t Di
                 std::uint8_t& StepDie1, std::uint8_t& StepDie2) {
     TBoard board;
     CheckersToBoard(Checkers, Side, board);
-    const ScopedValue mover(engine::moverSide, gameSide(Side));
+    const ScopedValue mover(engine::moverSide, engine::gameSide(Side));
     engine::reportProgress(ProgressStart, &board, nullptr, 0);
     AbortSearch = false;
     RootBoard = board;
@@ -190,7 +186,7 @@ double Lookahead(const TBoard& Board, std::uint8_t Depth) {
 double PositionEquity(const CheckerTable& Checkers, std::uint8_t Side, std::uint8_t Depth) {
     TBoard board;
     CheckersToBoard(Checkers, Side, board);
-    const ScopedValue mover(engine::moverSide, gameSide(Side));
+    const ScopedValue mover(engine::moverSide, engine::gameSide(Side));
     if (Depth == 0) {
         double aux = 1.0;
         return Evaluate(board, aux);

@@ -12,13 +12,9 @@ namespace {
 constexpr double DoubleScale = 1.1764705882352942; // 1 / 0.85
 constexpr double TakeScale = 0.7;
 
-std::uint8_t gameSide(std::uint8_t side) {
-    return side == 1 ? 1 : 2;
-}
-
 // A win at the present cube already gives the side on roll the match.
 bool cubeDecidesMatch() {
-    return MatchScores[SideToPlay == 2 ? 2 : 1] + CubeValue >= MatchLength;
+    return MatchScores[engine::gameSide(SideToPlay)] + CubeValue >= MatchLength;
 }
 
 // The estimate for the mover of Board, on roll: the bear-off database's when it serves both sides
@@ -48,16 +44,16 @@ private:
 } // namespace
 
 bool ComputerDoubles(const CheckerTable& Checkers, std::uint8_t Side, std::uint8_t CubeOwner) {
-    if (CubeOwner == engine::otherSide(gameSide(Side))) return false;
+    if (CubeOwner == engine::otherSide(engine::gameSide(Side))) return false;
     const ScopedValue linear(LinearShape, true);
     TBoard board;
     CheckersToBoard(Checkers, Side, board);
-    const ScopedValue mover(engine::moverSide, gameSide(Side));
+    const ScopedValue mover(engine::moverSide, engine::gameSide(Side));
     engine::reportProgress(ProgressStart, &board, nullptr, 0);
     const DecisionEnd end{board};
 
     const double value = estimate(board, 1);
-    const bool ownsCube = CubeOwner == gameSide(Side);
+    const bool ownsCube = CubeOwner == engine::gameSide(Side);
     const bool nearlyOff = BearoffNearlyOff(board);
     // The chance, then the equity, above which to double; none when the side is nearly off.
     double point = nearlyOff ? 0.0 : ownsCube ? 0.3 : 0.2;
@@ -75,7 +71,7 @@ bool ComputerDoubles(const CheckerTable& Checkers, std::uint8_t Side, std::uint8
 bool ComputerTakes(const CheckerTable& Checkers, std::uint8_t Side, std::uint8_t) {
     TBoard board;
     CheckersToBoard(Checkers, Side, board);
-    const ScopedValue mover(engine::moverSide, gameSide(Side));
+    const ScopedValue mover(engine::moverSide, engine::gameSide(Side));
     engine::reportProgress(ProgressStart, &board, nullptr, 0);
     const ScopedValue linear(LinearShape, true);
     const DecisionEnd end{board};

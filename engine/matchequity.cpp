@@ -1,5 +1,6 @@
 #include "engine/matchequity.h"
 
+#include "engine/board.h"
 #include "foundation/core/globals.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ struct CubeSides {
 };
 
 CubeSides cubeSides() {
-    const std::uint8_t doubler = SideToPlay == 2 ? 2 : 1;
+    const std::uint8_t doubler = engine::gameSide(SideToPlay);
     return {doubler, static_cast<std::uint8_t>(3 - doubler)};
 }
 

@@ -416,7 +416,20 @@ void MoveGenerator::generateDouble(const Position& start, int die) {
 
 void MoveGenerator::record(const Position& after, Steps from, Steps dice, std::uint8_t rank,
                            std::uint32_t copies) {
+    // The other clients of a match count forced rolls on the list built this way, so this one must too:
+    // a play is dropped when its position is that of any play met before, whatever the number of dice of
+    // either, before the plays with fewer dice are thrown out; a double played in all four steps is never
+    // compared. So a play with both dice that ends where an earlier one-die play ended is lost, and the
+    // one-die play is then thrown out as well.
+    //
+    // A play below the best rank so far needs no place among the positions seen: the only play that can
+    // end where a play of more dice ends is a one-die play bearing off the mover's rearmost checker, alone
+    // on its point (the other play moves it down with the smaller die and off with the larger), and that
+    // one comes at the rearmost point, the first start point with a checker, so it ranks best when met.
+    // (A double's plays of different lengths never end on one position.)
     if (rank < m_bestRank) return;
+    const bool compared = m_duplicates == Duplicates::Drop && !(m_double && rank == 4);
+    if (compared && seenBefore(after.board)) return;
     if (rank > m_bestRank) {
         // Every play met so far uses fewer dice, or the smaller die alone: none of them is legal.
         m_bestRank = rank;
@@ -425,7 +438,6 @@ void MoveGenerator::record(const Position& after, Steps from, Steps dice, std::u
         m_keys.clear();
         m_packedKeys = true;
     }
-    if (m_duplicates == Duplicates::Drop && seenBefore(after.board, rank)) return;
     // Scored at once, while the position's sums are at hand: only the few plays met before the first
     // play of a higher rank are scored in vain.
     const double value = m_score ? valueOf(after) : 0.0;
@@ -454,14 +466,14 @@ void MoveGenerator::record(const Position& after, Steps from, Steps dice, std::u
         m_keys.push_back(ordered | i);
 }
 
-// Whether the position was recorded before with the same rank; records it when not.
-bool MoveGenerator::seenBefore(const TBoard& board, std::uint8_t rank) {
-    const std::uint64_t hash = hashOf(board) ^ rank;
+// Whether the position was recorded before; records it when not.
+bool MoveGenerator::seenBefore(const TBoard& board) {
+    const std::uint64_t hash = hashOf(board);
     std::size_t mask = m_slots.size() - 1;
     std::size_t slot = hash & mask;
     for (; m_stamps[slot] == m_stamp; slot = (slot + 1) & mask) {
         const Seen& other = m_seen[static_cast<std::size_t>(m_slots[slot])];
-        if (other.hash == hash && other.rank == rank && other.board == board) return true;
+        if (other.hash == hash && other.board == board) return true;
     }
     if (2 * (m_seen.size() + 1) > m_slots.size()) {
         growTable();
@@ -470,7 +482,7 @@ bool MoveGenerator::seenBefore(const TBoard& board, std::uint8_t rank) {
     }
     m_stamps[slot] = m_stamp;
     m_slots[slot] = static_cast<std::int32_t>(m_seen.size());
-    m_seen.push_back({hash, board, rank});
+    m_seen.push_back({hash, board});
     return false;
 }
 

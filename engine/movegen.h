@@ -2,12 +2,17 @@
 
 // The single-checker move rules and the generation of every legal play of a roll.
 //
-// A play is kept only when it obeys the maximal-play rule: both dice when any play uses both, else the
-// larger die when it can be played alone; for doubles, as many steps as possible. Plays that reach the
-// same position are kept once, the first one generated. (For doubles the start points of the four
-// steps never increase, and two such sequences never reach one position, so no complete four-step
-// double is ever dropped as a repeat.) Each play is scored by `Evaluate` for the mover and the plays
-// come out best first; on equal values the one generated later goes first.
+// The list is the one every other client of the network builds, quirks included, because both clients
+// of a match play a forced roll by themselves and must agree on which rolls are forced. Plays are
+// generated in a fixed order; a play whose position is that of any play met before it (of any number of
+// dice) is dropped, except a double played in all four steps, which is never compared; then only the
+// plays of the maximal-play rule are kept: both dice when any kept play uses both, else the larger die
+// when a kept play starts with it; for doubles, as many steps as possible. So, bearing off, a play with
+// both dice that ends where an earlier one-die play ended is lost: 2/1 1/off after 2/off with 4-1, and
+// with the last checker 2/1/off, which leaves the roll with no play of both dice. (The start points of a
+// double's steps never increase, and two such sequences never reach one position, so leaving its
+// four-step plays uncompared changes no list.) Each play is scored by `Evaluate` for the mover and the
+// plays come out best first; on equal values the one generated later goes first.
 //
 // Two interfaces share one generator: `GenerateMoves` fills the linked `TMoveList` that the computer
 // player and the game flow walk, and `engine::MoveGenerator` hands out the same plays from reusable
@@ -77,7 +82,7 @@ struct Play {
 
 enum class Duplicates : std::uint8_t {
     Keep, // every generated sequence, a play repeated once for every later start point that fails
-    Drop, // every position once
+    Drop, // a position met before is dropped (but a double in four steps is never compared)
 };
 
 // The generator with its working arrays. One instance serves one call at a time; keep one per level
@@ -113,7 +118,6 @@ private:
     struct Seen {
         std::uint64_t hash;
         TBoard board;
-        std::uint8_t rank;
     };
 
     enum class Mode : std::uint8_t { List, Best };
@@ -125,7 +129,7 @@ private:
     void record(const Position& after, std::array<std::uint8_t, 5> from, std::array<std::uint8_t, 5> dice,
                 std::uint8_t rank, std::uint32_t copies);
     double valueOf(const Position& after) const;
-    bool seenBefore(const TBoard& board, std::uint8_t rank);
+    bool seenBefore(const TBoard& board);
     void growTable();
 
     void order();

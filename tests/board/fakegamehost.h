@@ -1,6 +1,10 @@
 #pragma once
 
+#include "board/gameflow.h"
 #include "board/gamehost.h"
+#include "foundation/core/globals.h"
+#include "foundation/core/texttable.h"
+#include "support/globalsfixture.h"
 
 #include <map>
 #include <string>
@@ -51,4 +55,37 @@ public:
     void syncDependentCommands() override {}
     void eraseDestinationMarker() override { calls.push_back("eraseMarker"); }
     void setStatusText(const std::string& text) override { status = text; }
+    void hideNote() override { calls.push_back("hideNote"); }
+    int askDoubleAnswer() override {
+        calls.push_back("askDouble");
+        return doubleAnswer;
+    }
+    void showConfirmControls(bool show) override { calls.push_back(show ? "confirmShown" : "confirmHidden"); }
+    // The user answers the confirmation at once.
+    void waitForEvents() override { MoveConfirmAnswer = confirmAnswer; }
+    bool ctrlHeld() const override { return ctrl; }
+    void resetMainCaption() override { calls.push_back("resetCaption"); }
+    void showMatchInfo(const std::string& line, int, int) override { matchLine = line; }
+    void showPlayerNames(const std::string&, const std::string&) override {}
+
+    int doubleAnswer = 1;
+    int confirmAnswer = 1;
+    bool ctrl = false;
+    std::string matchLine;
+};
+
+// The game flow over the recording window, with every text of the table reading "T<number>".
+class GameHostTest : public GlobalStateTest {
+protected:
+    void SetUp() override {
+        GlobalStateTest::SetUp();
+        for (int n = 1; n <= TextCount; ++n)
+            TextTable[static_cast<std::size_t>(n)] = "T" + std::to_string(n);
+        InstallGameHost(&host);
+    }
+    void TearDown() override {
+        InstallGameHost(nullptr);
+        GlobalStateTest::TearDown();
+    }
+    FakeGameHost host;
 };

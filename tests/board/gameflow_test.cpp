@@ -1,7 +1,7 @@
 #include "board/gameflow.h"
 
 #include "board/fakegamehost.h"
-#include "board/pending.h"
+#include "foundation/core/notbuilt.h"
 #include "engine/board.h"
 #include "engine/gamerecord.h"
 #include "foundation/core/files.h"
@@ -16,26 +16,18 @@
 
 namespace {
 
-class GameFlowTest : public GlobalStateTest {
+class GameFlowTest : public GameHostTest {
 protected:
     void SetUp() override {
-        GlobalStateTest::SetUp();
-        for (int n = 1; n <= TextCount; ++n)
-            TextTable[static_cast<std::size_t>(n)] = "T" + std::to_string(n);
-        InstallGameHost(&host);
+        GameHostTest::SetUp();
         Checkers = StartCheckerTable();
         SideToPlay = 1;
         CubeValue = 1;
         MaxCube = 64;
     }
-    void TearDown() override {
-        InstallGameHost(nullptr);
-        GlobalStateTest::TearDown();
-    }
     bool called(const std::string& name) const {
         return std::find(host.calls.begin(), host.calls.end(), name) != host.calls.end();
     }
-    FakeGameHost host;
 };
 
 } // namespace
@@ -135,14 +127,23 @@ TEST_F(GameFlowTest, TheStepDecisionFollowsItsConditionsInOrder) {
     }
 }
 
-TEST_F(GameFlowTest, ABlockedSideIsAskedAboutOnlyWhenItsOpponentOwnsTheCube) {
+TEST_F(GameFlowTest, ABlockedSideIsSkippedOnlyWhenItsOpponentOwnsTheCube) {
+    // Side 1 on the bar against side 2's closed home board: no roll can be played.
+    TBoard closed{};
+    closed[25] = 1;
+    closed[6] = 14;
+    for (int point = 19; point <= 24; ++point)
+        closed[static_cast<std::size_t>(point)] = -2;
+    Checkers = engine::checkerTableOf(closed, 1);
     GameState = StateTurnStart;
     Settings.Help.AutoPass = true;
     CubeValue = 2;
     CubeOwner = 1;
     EXPECT_FALSE(board::gameStepActs());
     CubeOwner = 2;
-    EXPECT_THROW(board::gameStepActs(), NotBuiltYet);
+    EXPECT_TRUE(board::gameStepActs());
+    Checkers = StartCheckerTable();
+    EXPECT_FALSE(board::gameStepActs());
 }
 
 TEST_F(GameFlowTest, ALostTurnPassesToTheOtherSideAndStartsItsRecordNode) {
@@ -171,7 +172,7 @@ TEST_F(GameFlowTest, ALostTurnWaitsWhileItsNoteIsReadUnlessClicked) {
 }
 
 TEST_F(GameFlowTest, AStepWhoseWorkFailsStillReleasesTheBusyFlag) {
-    GameState = StateTurnStart;
+    GameState = StateGameWon; // the result dialog is not there
     LeftClick = true;
     EXPECT_THROW(GameStep(), NotBuiltYet);
     EXPECT_FALSE(GameBusy);
@@ -208,7 +209,7 @@ TEST_F(GameFlowTest, AcceptedResignationMakesTheRightSideTheWinner) {
         GameState = StateMoving;
         RemoteSide = 2;
         ResignState = c.resignState;
-        // The result kind comes next and is not built yet; the settlement is done by then.
+        // The result dialog comes next and is not there; the settlement is done by then.
         EXPECT_THROW(GameStep(), NotBuiltYet);
         EXPECT_EQ(ResignPoints, std::abs(c.resignState));
         EXPECT_TRUE(GameOver || GameState == StateResultShown);
@@ -234,13 +235,32 @@ TEST_F(GameFlowTest, RightClickSwapsTheDiceUnlessOnlyTheLargerMayBePlayed) {
 }
 
 TEST_F(GameFlowTest, RightClickAfterMovesTakesTheTurnBack) {
+    GameRecord.AddPosition(1, 0, 1, Checkers);
+    GameRecord.Current()->Die1 = 5;
+    GameRecord.Current()->Die2 = 3;
+    // One checker of side 1's 13 went 5 pips to its 8.
+    CheckerRec& moved = Checkers[6];
+    ASSERT_EQ(QuadrantToPoint(moved.Zone, moved.Slot), 13);
+    moved.Zone = 2;
+    moved.Slot = 2;
+    moved.Stack = 3;
     GameState = StateMoving;
-    Dice = {0, 0, 5, 0};
-    SelectedDie = 1;
+    Dice = {0, 0, 3, 0};
+    SelectedDie = 2;
     MovesThisTurn = 1;
     RightClick = true;
-    EXPECT_THROW(GameStep(), NotBuiltYet); // the take-back command
+    GameStep();
     EXPECT_FALSE(GameBusy);
+    EXPECT_TRUE(ReplayStepped);
+    EXPECT_EQ(Dice[1], 5);
+    EXPECT_EQ(Dice[2], 3);
+    EXPECT_EQ(MovesThisTurn, 0);
+    TBoard now{};
+    TBoard start{};
+    CheckersToBoard(Checkers, 1, now);
+    const CheckerTable startTable = StartCheckerTable();
+    CheckersToBoard(startTable, 1, start);
+    EXPECT_EQ(now, start);
 }
 
 TEST_F(GameFlowTest, ReplayedTurnResumesFromItsNodeWithItsStepsCleared) {

@@ -8,6 +8,8 @@
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
 #include "board/toolbuttonbox.h"
+#include "controls/frame.h"
+#include "controls/splash.h"
 #include "platform/modal.h"
 #include "platform/privatemessages.h"
 #include "platform/screen.h"
@@ -17,9 +19,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +80,35 @@ TEST_F(MainFormTest, ThePhasesRunInTheirOrderAndEachPostsTheNext) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_GT(form.Left(), -10000);
     EXPECT_TRUE(IsFormOnScreen(&form));
+}
+
+TEST_F(MainFormTest, TheStartUpPictureShowsAndTheThemesSkinDressesTheFrames) {
+    TMainForm form;
+    QWidget* splash = TSplash::Window();
+    ASSERT_NE(splash, nullptr) << "the start-up picture shows as the window is built";
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->size(), QSize(320, 240));
+    QDir().mkpath(QStringLiteral(BREVALUNE_BUILD_DIR "/screenshots"));
+    splash->grab().save(QStringLiteral(BREVALUNE_BUILD_DIR "/screenshots/splash.png"));
+    ASSERT_NE(form.Splash1->Timer(), nullptr);
+    EXPECT_EQ(form.Splash1->Timer()->interval(), 1000);
+
+    nextMessage(form); // the first phase cuts the skin of Frame1 from the theme
+    ASSERT_EQ(form.Frame1->Bitmap.Width(), 39);
+    ASSERT_EQ(form.Frame1->Bitmap.Height(), 39);
+    // The chat line's frame takes its skin and margins from Frame1: its corners are Frame1's.
+    EXPECT_EQ(&form.Frame2->EffectiveBitmap(), &form.Frame1->Bitmap);
+    const QImage chatFrame = form.Frame2->grab().toImage();
+    const QImage& skin = form.Frame1->Bitmap.image();
+    EXPECT_EQ(chatFrame.pixel(2, 2), skin.pixel(2, 2));
+    EXPECT_EQ(chatFrame.pixel(chatFrame.width() - 3, chatFrame.height() - 3), skin.pixel(36, 36));
+    // The banner fills Frame1 inside its client margins.
+    EXPECT_EQ(form.GFImage1->geometry(), QRect(4, 4, 468, 60));
+
+    // Its second may have passed during the phase under the sanitizers; if not, it passes now.
+    if (form.Splash1->Timer()) form.Splash1->TimerTick();
+    EXPECT_EQ(TSplash::Window(), nullptr);
+    EXPECT_TRUE(form.Splash1->Picture.Empty());
 }
 
 TEST_F(MainFormTest, TheLobbyOpensOnlyAfterEveryLastingWindowExists) {

@@ -195,7 +195,7 @@ TEST_F(BearoffTest, SelectLeavesTheFewestExpectedRolls) {
         BearoffSelect(list, best);
         ASSERT_NE(best, nullptr);
         double fewest = 1e9;
-        for (const TBoard& next : enginetest::oraclePlays(board, d1, d2).positions)
+        for (const TBoard& next : enginetest::oracleList(board, d1, d2).positions)
             fewest = std::min(fewest, enginetest::oracleRollsToBearOff(next, known));
         EXPECT_NEAR(enginetest::oracleRollsToBearOff(best->After, known), fewest, 1e-12);
     }

@@ -89,12 +89,16 @@ TEST(EngineCli, EvalPrintsTheValueAndTheGammonCoefficient) {
     int status = -1;
     const std::string output = runEngineCli("eval",
                                             Opening + "\n" +
-                                                // the mover has borne off everything: a single win
+                                                // a side that has borne off everything has won
                                                 "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -3 0 0 0 0 0 0\n"
+                                                "0 0 0 0 0 0 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
                                                 "x\n",
                                             status);
     ASSERT_FALSE(output.empty()) << "enginecli did not run";
-    EXPECT_EQ(output, "0 1\n1 1\nerror: not a list of integers\n");
+    EXPECT_EQ(output, "0 1\n"
+                      "error: the mover has no checker left (the game is over)\n"
+                      "error: the opponent has no checker left (the game is over)\n"
+                      "error: not a list of integers\n");
 }
 
 TEST(EngineCli, BearoffPrintsTheTableValues) {
@@ -114,7 +118,8 @@ TEST(EngineCli, ChoosePrintsThePlayAndTheResultingPosition) {
     const std::string output = runEngineCli("choose",
                                             // only the 6 can be played from 12
                                             "0 -2 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 6 5\n"
-                                            // the last checker off with both dice, 6/1/off
+                                            // the last checker off with the 6 alone: 6/1/off ends
+                                            // where 6/off ended, and the list drops it
                                             "0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -1 0 0 6 5\n"
                                             // a double plays four steps
                                             "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -1 0 4 1 1\n" +
@@ -123,7 +128,7 @@ TEST(EngineCli, ChoosePrintsThePlayAndTheResultingPosition) {
     ASSERT_FALSE(output.empty()) << "enginecli did not run";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(output, "from 12 0 0 0 dice 6 5 after 0 -2 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
-                      "from 6 1 0 0 dice 5 6 after 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -1 0 0\n"
+                      "from 6 0 0 0 dice 6 5 after 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -1 0 0\n"
                       "from 25 25 25 25 dice 1 1 after 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -1 4 0\n"
                       "error: expected 28 integers, got 26\n");
 }
@@ -131,12 +136,12 @@ TEST(EngineCli, ChoosePrintsThePlayAndTheResultingPosition) {
 TEST(EngineCli, CubePrintsBothDecisionsWithTheirEstimates) {
     int status = -1;
     const std::string race = "0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 -1 0 0 0 0 0 0";
-    const std::string output =
-        runEngineCli("cube",
-                     race + " 1 0 0 0 0\n" +
-                         // the opponent owns the cube
-                         race + " 2 2 0 0 0\n" + race + " 3 0 0 0 0\n" + race + " 1 0 5 5 0\n",
-                     status);
+    const std::string output = runEngineCli("cube",
+                                            race + " 1 0 0 0 0\n" +
+                                                // the opponent owns the cube
+                                                race + " 2 2 0 0 0\n" + race + " 3 0 0 0 0\n" + race +
+                                                " 1 0 5 5 0\n" + race + " 1 0 0 1 0\n",
+                                            status);
     ASSERT_FALSE(output.empty()) << "enginecli did not run";
     EXPECT_EQ(status, 0);
     std::vector<std::string> lines;
@@ -145,7 +150,7 @@ TEST(EngineCli, CubePrintsBothDecisionsWithTheirEstimates) {
         lines.push_back(output.substr(at, end - at));
         at = end + 1;
     }
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     // A = 250, B = 1250: x = 0.625, doubled by 1 / 0.85, taken at 0.7 of it.
     double doubling = 0, taking = 0;
     ASSERT_EQ(std::sscanf(lines[0].c_str(), "double yes %lf take no %lf", &doubling, &taking), 2) << lines[0];
@@ -154,4 +159,5 @@ TEST(EngineCli, CubePrintsBothDecisionsWithTheirEstimates) {
     EXPECT_EQ(lines[1].rfind("double no - take no ", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2], "error: a cube value that is not a power of two up to 4096");
     EXPECT_EQ(lines[3], "error: a score outside the match");
+    EXPECT_EQ(lines[4], "error: scores in a money game (match length 0)");
 }

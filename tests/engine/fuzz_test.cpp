@@ -166,14 +166,14 @@ TEST_F(EngineFuzz, RandomBoardsThroughEveryRoutine) {
 
         if (engine::boardIsConsistent(board) && oracleChecks < 400) {
             ++oracleChecks;
-            const enginetest::OracleResult expected = enginetest::oraclePlays(board, d1, d2);
+            const enginetest::OracleList expected = enginetest::oracleList(board, d1, d2);
             TMoveList list;
             GenerateMoves(board, static_cast<std::uint8_t>(d1), static_cast<std::uint8_t>(d2), list, false);
-            std::set<TBoard> got;
+            std::vector<TBoard> got;
             for (const TMoveNode& play : list)
-                got.insert(play.After);
+                got.push_back(play.After);
+            std::sort(got.begin(), got.end());
             ASSERT_EQ(got, expected.positions);
-            ASSERT_EQ(list.size(), expected.positions.size());
         }
     }
     EXPECT_GT(oracleChecks, 100);

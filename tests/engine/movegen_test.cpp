@@ -1,6 +1,7 @@
 #include "engine/movegen.h"
 
 #include "engine/evaluate.h"
+#include "engine/moverules.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/real48.h"
 #include "oracle.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -37,11 +39,13 @@ TBoard randomConsistentBoard(std::mt19937& rng) {
     return board;
 }
 
-// Checks the list of one roll against the oracle: the same positions, each once, every play's steps
-// leading to its position, as many dice as the oracle uses, best value first.
+// Checks the list of one roll against both oracles: the plays of the list the clients count, one for
+// one, each a legal play by the rules, its steps leading to its position, as many dice as the list
+// uses, best value first.
 void expectMatchesOracle(const TBoard& board, int die1, int die2) {
     SCOPED_TRACE("dice " + std::to_string(die1) + "-" + std::to_string(die2));
-    const enginetest::OracleResult expected = enginetest::oraclePlays(board, die1, die2);
+    const enginetest::OracleList expected = enginetest::oracleList(board, die1, die2);
+    const enginetest::OracleResult legal = enginetest::oraclePlays(board, die1, die2);
     TMoveList list;
     list.Init(board);
     const int count =
@@ -49,11 +53,11 @@ void expectMatchesOracle(const TBoard& board, int die1, int die2) {
     ASSERT_EQ(static_cast<std::size_t>(count), expected.positions.size());
     ASSERT_EQ(list.size(), expected.positions.size());
     EXPECT_EQ(list.BothDiceUsed, expected.diceUsed >= 2);
-    std::set<TBoard> seen;
+    std::vector<std::pair<TBoard, int>> got;
     double previous = 1e9;
     for (const TMoveNode& play : list) {
-        EXPECT_TRUE(expected.positions.count(play.After)) << "a play the rules do not allow";
-        EXPECT_TRUE(seen.insert(play.After).second) << "a position listed twice";
+        EXPECT_TRUE(legal.positions.count(play.After)) << "a play the rules do not allow";
+        got.push_back({play.After, play.StepDie[1]});
         EXPECT_LE(play.Value, previous);
         previous = play.Value;
         TBoard replay = board;
@@ -67,6 +71,11 @@ void expectMatchesOracle(const TBoard& board, int die1, int die2) {
         EXPECT_EQ(replay, play.After);
         double aux = 1.0;
         EXPECT_EQ(play.Value, core::roundToReal48(Evaluate(play.After, aux)));
+    }
+    std::sort(got.begin(), got.end());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].first, expected.positions[i]) << "play " << i;
+        EXPECT_EQ(got[i].second, expected.firstDice[i]) << "play " << i;
     }
 }
 
@@ -146,16 +155,6 @@ TEST_F(GenerateMovesTest, HandWorkedRolls) {
          6,
          5,
          {TBoard{}}},
-        {"with a checker on the 5-point the 6 may only take that one",
-         boardOf({{5, 1}, {2, 1}}),
-         6,
-         1,
-         {boardOf({{1, 1}}), boardOf({{2, 1}})}},
-        {"2/1 1/off and 2/off 1/off: both plays use both dice",
-         boardOf({{2, 1}, {1, 1}}),
-         6,
-         1,
-         {TBoard{}, boardOf({{1, 1}})}},
         {"8/5*/3* hits twice, 8/6/3* once: the opponent's bar counts the hits",
          boardOf({{8, 1}, {5, -1}, {3, -1}}),
          3,
@@ -173,6 +172,113 @@ TEST_F(GenerateMovesTest, HandWorkedRolls) {
             got.insert(play.After);
         EXPECT_EQ(got, std::set<TBoard>(c.plays.begin(), c.plays.end()));
         EXPECT_EQ(list.size(), c.plays.size());
+    }
+}
+
+// Bearing off, a play of both dice can end where a play of one die ended, and the list the clients
+// count drops the later of the two even when it is the one with more dice: these rolls leave fewer
+// plays than the rules do, some become forced, and one loses its play of both dice.
+TEST_F(GenerateMovesTest, APlayEndingWhereAnEarlierOneEndedIsDroppedWhateverItsDice) {
+    struct Case {
+        const char* what;
+        TBoard board;
+        int die1, die2;
+        std::vector<TBoard> plays;
+        std::size_t rulesPlays; // positions the rules allow
+        bool forced, bothDice;
+    };
+    const std::vector<Case> cases = {
+        {"four on the 1-point, one on the 2-point, 4-1: 2/1 1/off ends where 2/off ended",
+         boardOf({{2, 1}, {1, 4}, {24, -1}}),
+         4,
+         1,
+         {boardOf({{1, 3}, {24, -1}})},
+         2,
+         true,
+         true},
+        {"the same roll the other way round",
+         boardOf({{2, 1}, {1, 4}, {24, -1}}),
+         1,
+         4,
+         {boardOf({{1, 3}, {24, -1}})},
+         2,
+         true,
+         true},
+        {"2/1 1/off ends where 2/off ended, 2/off 1/off is left",
+         boardOf({{2, 1}, {1, 1}, {24, -1}}),
+         6,
+         1,
+         {boardOf({{24, -1}})},
+         2,
+         true,
+         true},
+        {"with a checker on the 5-point the 6 takes that one; 5/4/off ends where 5/off ended",
+         boardOf({{5, 1}, {2, 1}, {24, -1}}),
+         6,
+         1,
+         {boardOf({{1, 1}, {24, -1}})},
+         2,
+         true,
+         true},
+        {"the last checker: 2/1/off ends where 2/off ended, so no play uses both dice",
+         boardOf({{2, 1}, {24, -1}}),
+         4,
+         1,
+         {boardOf({{24, -1}})},
+         1,
+         true,
+         false},
+        {"two orders of a non-double reaching one position are one play by either count",
+         boardOf({{13, 1}, {24, -1}}),
+         6,
+         5,
+         {boardOf({{2, 1}, {24, -1}})},
+         1,
+         true,
+         true},
+        {"no bear-off: the two lists agree",
+         boardOf({{13, 1}, {9, 1}, {24, -1}}),
+         4,
+         1,
+         {boardOf({{13, 1}, {4, 1}, {24, -1}}), boardOf({{12, 1}, {5, 1}, {24, -1}}),
+          boardOf({{9, 1}, {8, 1}, {24, -1}})},
+         3,
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto d1 = static_cast<std::uint8_t>(c.die1), d2 = static_cast<std::uint8_t>(c.die2);
+        TMoveList list;
+        ASSERT_EQ(GenerateMoves(c.board, d1, d2, list, false), static_cast<int>(c.plays.size()));
+        std::vector<TBoard> got;
+        for (const TMoveNode& play : list)
+            got.push_back(play.After);
+        std::vector<TBoard> expected = c.plays;
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(list.BothDiceUsed, c.bothDice);
+        EXPECT_EQ(enginetest::oracleList(c.board, c.die1, c.die2).positions, expected);
+        EXPECT_EQ(enginetest::oraclePlays(c.board, c.die1, c.die2).positions.size(), c.rulesPlays);
+        for (const std::uint8_t side : {1, 2})
+            EXPECT_EQ(IsForcedPlay(engine::checkerTableOf(c.board, side), side, d1, d2), c.forced)
+                << "side " << int(side);
+    }
+}
+
+// One checker on the 1-point: the die rolled first takes it off and the other die's play, which ends on
+// the same empty board, is dropped, so the play listed is of the smaller die when that came first.
+TEST_F(GenerateMovesTest, TheDieRolledFirstStandsForAPlayBothDiceReach) {
+    const TBoard board = boardOf({{1, 1}, {24, -1}});
+    for (const auto& [die1, die2] : {std::pair{1, 6}, std::pair{6, 1}}) {
+        TMoveList list;
+        ASSERT_EQ(GenerateMoves(board, static_cast<std::uint8_t>(die1), static_cast<std::uint8_t>(die2), list,
+                                false),
+                  1);
+        EXPECT_EQ(list.First()->From, (std::array<std::uint8_t, 5>{0, 1, 0, 0, 0}));
+        EXPECT_EQ(list.First()->StepDie[1], die1);
+        EXPECT_FALSE(list.BothDiceUsed);
     }
 }
 

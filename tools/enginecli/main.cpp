@@ -1,9 +1,11 @@
 // enginecli: the engine's rules, evaluation and computer player from the command line, one process for
 // a whole file of lines read from standard input (positionline.h gives their forms).
 //
-//   enginecli plays    each line "b0 .. b25 d1 d2": every distinct legal play's resulting position
-//                      (26 counts from the mover's side, not turned), one per line, best first, then an
-//                      empty line; a roll that cannot be played prints the empty line alone
+//   enginecli plays    each line "b0 .. b25 d1 d2": the resulting position of every play of the list
+//                      the game flow counts (26 counts from the mover's side, not turned; a double's
+//                      four-step plays are not compared, so a position may come twice), one per line,
+//                      best first, then an empty line; a roll that cannot be played prints the empty
+//                      line alone
 //   enginecli eval     each line "b0 .. b25" (dice after it are allowed and unused): the static value
 //                      and the gammon coefficient Aux, both printed exactly (shortest round-trip form)
 //   enginecli choose   each line "b0 .. b25 d1 d2": the computer's play with the default profile,

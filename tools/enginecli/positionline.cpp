@@ -46,6 +46,8 @@ std::optional<std::string> checkBoard(const std::vector<int>& numbers, TBoard& b
     if (opponent > CheckersPerSide) return "more than 15 checkers for the opponent";
     if (board[OpponentBar] > 0) return "a mover's checker on index 0 (the opponent's bar)";
     if (board[MoverBar] < 0) return "an opponent's checker on index 25 (the mover's bar)";
+    if (mover == 0) return "the mover has no checker left (the game is over)";
+    if (opponent == 0) return "the opponent has no checker left (the game is over)";
     return std::nullopt;
 }
 
@@ -54,6 +56,8 @@ std::optional<std::string> checkCubeState(PositionLine& line) {
         return "a cube value that is not a power of two up to 4096";
     if (line.owner < 0 || line.owner > 2) return "a cube owner outside 0..2";
     if (line.length < 0 || line.length > 9999) return "a match length outside 0..9999";
+    if (line.length == 0 && (line.moverScore != 0 || line.opponentScore != 0))
+        return "scores in a money game (match length 0)";
     if (line.moverScore < 0 || line.opponentScore < 0 ||
         (line.length > 0 && (line.moverScore >= line.length || line.opponentScore >= line.length)))
         return "a score outside the match";

@@ -1,11 +1,12 @@
 #pragma once
 
 // The lines enginecli reads, integers separated by blanks:
-//   a position: the 26 counts of a board seen from the mover (b0 .. b25), at most 15 checkers a side,
-//               none of the mover's on index 0 and none of the opponent's on index 25; then, where
-//               asked for, two dice 1..6, or the cube and match state: the cube value (a power of two
-//               up to 4096), its owner (0 centred, 1 the mover, 2 the opponent), the match length (0
-//               for a money game) and the mover's and the opponent's scores (each below the length);
+//   a position: the 26 counts of a board seen from the mover (b0 .. b25), 1 to 15 checkers a side (a
+//               side with none has won: the game is over), none of the mover's on index 0 and none of
+//               the opponent's on index 25; then, where asked for, two dice 1..6, or the cube and
+//               match state: the cube value (a power of two up to 4096), its owner (0 centred, 1 the
+//               mover, 2 the opponent), the match length (0 for a money game, whose scores are 0) and
+//               the mover's and the opponent's scores (each below the length);
 //   a home board: six counts c6 .. c1, each 0..15, adding up to at most 15.
 
 #include "engine/board.h"

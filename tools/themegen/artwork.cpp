@@ -527,6 +527,21 @@ QImage titlePicture() {
     return image;
 }
 
+} // namespace
+
+QImage splashPicture() {
+    // The title picture at half size, framed by a thin gold line: what shows while the program starts.
+    QImage image = titlePicture().scaled(320, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter p(&image);
+    p.setPen(Gold);
+    p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    p.setPen(QColor(0x40, 0x24, 0x10));
+    p.drawRect(image.rect().adjusted(1, 1, -2, -2));
+    return image;
+}
+
+namespace {
+
 QImage sprites(const ThemeSpec& t) {
     QImage image(400, 260, QImage::Format_RGB32);
     image.fill(Qt::white);

@@ -15,5 +15,7 @@ namespace themegen {
 // 0 title picture, 1 empty board, 2 dice, markers, pips, buttons, frame skin and panel picture,
 // 3 cup, 4 cube faces, 5 checkers and tray slices, 6 masks.
 std::array<QImage, 7> themeBitmaps(const ThemeSpec& spec);
+// The start-up picture of the main window, the same for every theme.
+QImage splashPicture();
 
 } // namespace themegen

@@ -1,6 +1,6 @@
 // Writes the standard board themes into a DATA folder: for each theme n its description <n>.dat and
 // its bitmap archive B<n>.dat (seven records, each a 32-bit little-endian byte count and a complete
-// BMP file).
+// BMP file); and the start-up picture Splash.bmp.
 //
 //     themegen <DATA folder>
 
@@ -73,6 +73,10 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "themegen: cannot write theme %d into %s\n", number, argv[1]);
             return 1;
         }
+    }
+    if (!writeFile(folder + QStringLiteral("Splash.bmp"), bmpFile(themegen::splashPicture(), false))) {
+        std::fprintf(stderr, "themegen: cannot write the start-up picture into %s\n", argv[1]);
+        return 1;
     }
     return 0;
 }
