@@ -32,6 +32,10 @@ fi
 cmake --build build-fuzz -j "$jobs" --target datafiles "${targets[@]/%/_fuzz}"
 
 export QT_QPA_PLATFORM=offscreen
+# The targets' scratch folders: libFuzzer ends a run without the exit handlers that remove them.
+export TMPDIR=$PWD/build-fuzz/fuzz-out/tmp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
