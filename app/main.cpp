@@ -5,9 +5,12 @@
 #include "foundation/core/pumphook.h"
 #include "net/winsock.h"
 #include "platform/application.h"
+#include "platform/commandline.h"
 #include "platform/pump.h"
 
 int main(int argc, char* argv[]) {
+    // Before anything copies the arguments: a password given on the command line leaves the process list.
+    platform::takeCommandLinePassword(argc, argv);
     // Window placement is part of the program's behaviour, and only X11 lets a program place its windows.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     platform::Application application(argc, argv);

@@ -1,10 +1,15 @@
 // What the server sends, in the situations whose handling differs: the first byte chooses between
 // the login page, the lobby after a login, and a match waiting for the opponent's relay identifier
-// (its reply is only taken while it is awaited); the rest is the byte stream of the connection.
+// (its reply is only taken while it is awaited); the rest is the byte stream of the connection. The
+// families built so far (the lobby's presence replies) are registered as the lobby registers them.
 #include "fuzzsupport.h"
 #include "net/inputdriver.h"
 
+#include "controls/glistbox.h"
 #include "foundation/core/globals.h"
+#include "lobby/lobbylists.h"
+#include "lobby/lobbymodel.h"
+#include "lobby/presence.h"
 #include "net/dispatcher.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
@@ -14,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -47,6 +53,19 @@ std::string receiveDuringPeerWait(inputdriver::Feed& feed) {
     return feed.problem().empty() ? inputdriver::checkBounds() : feed.problem();
 }
 
+// The lobby's model and lists with its presence replies registered, for one input.
+struct Lobby {
+    Lobby() {
+        lists.lobbyView.players = &players;
+        lists.lobbyView.matches = &matches;
+    }
+    lobby::LobbyModel model;
+    TGListBox players;
+    TGListBox matches;
+    lobby::LobbyLists lists{model};
+    lobby::PresenceReplies replies{lists};
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -60,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inputdriver::prepare();
     const auto situation = static_cast<Situation>(data[0] % static_cast<int>(Situation::Count));
     enter(situation);
+    auto lobby = std::make_unique<Lobby>();
     std::string problem;
     if (situation == Situation::MatchAwaitingPeer) {
         inputdriver::Feed feed(data + 1, size - 1);
@@ -71,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "%s\n", problem.c_str());
         std::abort();
     }
+    lobby.reset();
     inputdriver::finish();
     return 0;
 }
