@@ -9,15 +9,33 @@
 #include "net/rings.h"
 #include "net/trace.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace inputdriver {
 
 namespace {
 
+// The server's side of the connection: what the client writes goes nowhere, except that a purge is
+// answered as the server answers it, on the next pass of the event loop, so the client's wait for that
+// reply ends as it does online.
 class SinkLink : public net::GameLink {
 public:
-    void write(const std::string&) override {}
+    void write(const std::string& text) override {
+        if (text.rfind("@Purge:", 0) != 0) return;
+        if (!m_purgeReply) {
+            // Never destroyed: the process ends after the application object the timer needs.
+            m_purgeReply = new QTimer;
+            m_purgeReply->setSingleShot(true);
+            QObject::connect(m_purgeReply, &QTimer::timeout, [] { ReceiveText("|#Purge:|"); });
+        }
+        m_purgeReply->start(0);
+    }
+    // Forgets a reply not yet given, so it cannot reach the next input.
+    void forgetReplies() {
+        if (m_purgeReply) m_purgeReply->stop();
+    }
     void close() override {}
     void pauseReading(bool) override {}
     // A connection given up is lost: the session ends as the lost-connection handling ends it, which
@@ -28,6 +46,9 @@ public:
     }
 
     int drops = 0;
+
+private:
+    QTimer* m_purgeReply = nullptr;
 };
 
 SinkLink sink;
@@ -48,10 +69,12 @@ void prepare() {
     net::lobbyHooks().showMessage = [](const std::string&, std::uint16_t) { return 1; };
     InstallTraceWriters(nullptr, nullptr);
     sink.drops = 0;
+    sink.forgetReplies();
     net::installGameLink(&sink);
 }
 
 void finish() {
+    sink.forgetReplies();
     net::installGameLink(nullptr);
     ResetTraceWriters();
     net::resetLobbyHooks();
