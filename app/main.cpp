@@ -3,6 +3,7 @@
 #include "board/mainform.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/pumphook.h"
+#include "net/connectdlg.h"
 #include "net/winsock.h"
 #include "platform/application.h"
 #include "platform/commandline.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
     LoadWinsock("");
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
+    SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
 
     int exitCode = 1;
     {
