@@ -3,6 +3,8 @@
 #include "board/mainform.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/pumphook.h"
+#include "foundation/settings.h"
+#include "net/browser.h"
 #include "net/winsock.h"
 #include "platform/application.h"
 #include "platform/commandline.h"
@@ -21,6 +23,10 @@ int main(int argc, char* argv[]) {
     LoadWinsock("");
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
+    // The browser search runs while the settings load, before their [Browser] Path is read.
+    foundation::SettingsHooks settingsHooks;
+    settingsHooks.findDefaultBrowser = FindDefaultBrowser;
+    foundation::installSettingsHooks(std::move(settingsHooks));
 
     int exitCode = 1;
     {
