@@ -18,9 +18,8 @@ namespace net {
 bool isWebAddress(std::string_view address) {
     auto startsWith = [address](std::string_view scheme) {
         return address.size() >= scheme.size() &&
-               std::equal(scheme.begin(), scheme.end(), address.begin(), [](char a, char b) {
-                   return a == std::tolower(static_cast<unsigned char>(b));
-               });
+               std::equal(scheme.begin(), scheme.end(), address.begin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
     };
     return startsWith("http://") || startsWith("https://");
 }

@@ -71,9 +71,9 @@ TWebDlg::TWebDlg(bool English, QWidget* parent) : QDialog(parent) {
 
 void TWebDlg::ArrangeLaunch() {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    for (QWidget* component : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Edit1),
-                               static_cast<QWidget*>(SpeedButton1), static_cast<QWidget*>(Button1),
-                               static_cast<QWidget*>(Button2)})
+    for (QWidget* component :
+         {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(SpeedButton1),
+          static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2)})
         component->hide();
     Panel1->show();
     setFixedSize(Panel1->size());

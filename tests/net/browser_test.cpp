@@ -55,7 +55,8 @@ protected:
     }
 
     QStringList runFiles() const {
-        return QDir(QString::fromStdString(m_dir)).entryList({QStringLiteral("run.*")}, QDir::Files)
+        return QDir(QString::fromStdString(m_dir))
+            .entryList({QStringLiteral("run.*")}, QDir::Files)
             .filter(QRegularExpression(QStringLiteral("^run\\.\\d+$")));
     }
 
@@ -221,7 +222,8 @@ TEST_F(BrowserTest, TheWindowInEachLanguage) {
         EXPECT_EQ(window.Button2->text(), QString::fromUtf8(c.cancel));
         EXPECT_EQ(testsupport::misdecodedTexts(window), std::vector<std::string>{});
         if (c.language == 1) {
-            EXPECT_EQ(testsupport::untranslatedTexts(window, "Web.US", {"Edit1"}), std::vector<std::string>{});
+            EXPECT_EQ(testsupport::untranslatedTexts(window, "Web.US", {"Edit1"}),
+                      std::vector<std::string>{});
         }
         window.show();
         // The path field first, then the file button and the two answers, by the keyboard.
@@ -236,9 +238,11 @@ TEST_F(BrowserTest, TheWindowInEachLanguage) {
         window.show();
         EXPECT_EQ(window.Panel1->text(), QString::fromUtf8(c.panel));
         if (c.language == 1) {
-            EXPECT_EQ(testsupport::untranslatedTexts(window, "Web.US", {"Edit1"}), std::vector<std::string>{});
+            EXPECT_EQ(testsupport::untranslatedTexts(window, "Web.US", {"Edit1"}),
+                      std::vector<std::string>{});
         }
-        EXPECT_TRUE(testsupport::saveScreenshot(window.grab().toImage(), std::string("webdlg-launch-") + c.file));
+        EXPECT_TRUE(
+            testsupport::saveScreenshot(window.grab().toImage(), std::string("webdlg-launch-") + c.file));
     }
 }
 
