@@ -5,6 +5,7 @@
 #include "foundation/core/pumphook.h"
 #include "foundation/settings.h"
 #include "net/browser.h"
+#include "net/connectdlg.h"
 #include "net/winsock.h"
 #include "platform/application.h"
 #include "platform/commandline.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     LoadWinsock("");
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
+    SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
     // The browser search runs while the settings load, before their [Browser] Path is read.
     foundation::SettingsHooks settingsHooks;
     settingsHooks.findDefaultBrowser = FindDefaultBrowser;
