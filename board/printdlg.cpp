@@ -37,6 +37,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -91,14 +92,29 @@ void setFontPixels(QPainter& Canvas, int Pixels) {
     Canvas.setFont(font);
 }
 
-// The largest font size whose measure of the sample stays within Limit (size 1 when none does).
+// The largest font size whose measure of the sample stays below Limit, size 1 when none does: the
+// size is raised while the sample fits, then lowered by one. The measure grows with the size, so the
+// size is found by halving the range rather than by a step per pixel.
 void fitFont(QPainter& Canvas, int Limit, const std::function<int()>& Measure) {
-    int size = 1;
-    setFontPixels(Canvas, size);
-    if (Limit <= Measure()) return;
-    while (Limit > Measure() && size < MaxFontPixels)
-        setFontPixels(Canvas, ++size);
-    setFontPixels(Canvas, size - 1);
+    const auto fits = [&](int size) {
+        setFontPixels(Canvas, size);
+        return Limit > Measure();
+    };
+    int low = 1; // fits, or the answer when nothing does
+    if (!fits(low)) {
+        setFontPixels(Canvas, 1);
+        return;
+    }
+    int high = 2;
+    while (high < MaxFontPixels && fits(high)) {
+        low = high;
+        high = std::min(2 * high, MaxFontPixels);
+    }
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    setFontPixels(Canvas, low);
 }
 
 void FitPrintFontHeight(QPainter& Canvas, int H) {
@@ -109,7 +125,9 @@ void FitPrintFontWidth(QPainter& Canvas, int W) {
     fitFont(Canvas, W, [&Canvas] { return textWidth(Canvas, ColumnSample); });
 }
 
-std::string sideStatus() {
+} // namespace
+
+std::string PrintHeaderStatus() {
     if (GameState == 6) return Text(107);
     std::string status = (SideToPlay == 1 ? Text(105) : Text(106)) + " ";
     switch (GameState) {
@@ -144,6 +162,8 @@ std::string sideStatus() {
     return status;
 }
 
+namespace {
+
 void DrawPrintHeader(QPainter& Canvas, int X, int Y, int W, int H) {
     Canvas.drawRect(X, Y, W, H);
     FitPrintFontHeight(Canvas, H / 2);
@@ -159,7 +179,7 @@ void DrawPrintHeader(QPainter& Canvas, int X, int Y, int W, int H) {
     const int status = Y + (3 * H) / 4;
     const std::string printed = Text(103) + FormatPrintDateTime(Text(104), QDateTime::currentDateTime());
     textOut(Canvas, X + W - 10 - textWidth(Canvas, printed), status, printed);
-    textOut(Canvas, X + 10, status, sideStatus());
+    textOut(Canvas, X + 10, status, PrintHeaderStatus());
 }
 
 // The lines of the move list: each node's move, preceded by a cube line where the next node carries
@@ -586,8 +606,9 @@ void TBkPrintDlg::Button4Click() {
 }
 
 void TBkPrintDlg::Button6Click() {
-    Panel3->setVisible(!Panel3->isVisible());
-    Button6->setText(ui(Text(112) + (Panel3->isVisible() ? " <<" : " >>")));
+    const bool show = Panel3->isHidden();
+    Panel3->setVisible(show);
+    Button6->setText(ui(Text(112) + (show ? " <<" : " >>")));
 }
 
 std::string TBkPrintDlg::chooseExportFile(const char* Title, const char* Filter, const char* Suffix) {

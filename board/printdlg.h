@@ -103,8 +103,10 @@ public:
     // Prints the page on the printer as it is set up; false (and a message box) when it cannot start.
     bool PrintPage(QPrinter& Printer);
 
-protected:
+    // Esc and the close box cancel as Button3 does.
     void reject() override;
+
+protected:
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -128,6 +130,9 @@ void PrinterSetupClick(QWidget* Parent);
 
 // The main window's print command: the dialog created, placed, shown, its settings stored, freed.
 void Imprime1Click(QWidget* Parent);
+
+// The header band's status: the side to play and its roll, the winner, or a new game.
+std::string PrintHeaderStatus();
 
 // A date and time written by a pattern of d, dd, m, mm, mmm, yy, yyyy, h, hh, n, nn, s, ss, am/pm and
 // quoted literals; m or mm right after an hour means the minutes.
