@@ -223,7 +223,13 @@ void DrawMoveList(QPainter& Canvas, int Top, int Width, int Height, int Columns)
     FitPrintFontWidth(Canvas, columnWidth);
     const std::vector<std::string> lines = moveListLines();
     if (lines.empty()) return;
-    const int rows = static_cast<int>(lines.size()) / Columns + 1;
+    // The rows are counted over the whole record, as if no cube action ended it early.
+    int count = 0;
+    for (const TRecordNode* node = GameRecord.First(); node; node = GameRecord.NextOf(node)) {
+        const TRecordNode* next = GameRecord.NextOf(node);
+        count += next && next->Cube != node->Cube ? 2 : 1;
+    }
+    const int rows = count / Columns + 1;
     if (textHeight(Canvas) * rows + Top > Height) FitPrintFontHeight(Canvas, (Height - Top) / rows);
     const int lineHeight = textHeight(Canvas);
     for (int i = 0; i < static_cast<int>(lines.size()); ++i)

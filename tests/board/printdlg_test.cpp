@@ -358,3 +358,19 @@ TEST_F(PrintDlgTest, ThePreviewPageIsPhotographed) {
     EXPECT_EQ(page.width(), 2 * dialog.ScrollBox1->viewport()->width());
     EXPECT_TRUE(testsupport::saveScreenshot(page, "printdlg-preview-page"));
 }
+
+// The print command shows the dialog modally and keeps what it shows even when it is cancelled.
+TEST_F(PrintDlgTest, ThePrintCommandStoresTheSettingsWhateverTheAnswer) {
+    Settings.Print.Player = true;
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* dialog = qobject_cast<TBkPrintDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        dialog->CheckBox1->setChecked(false);
+        dialog->Button3->click();
+    });
+    Imprime1Click(nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(Settings.Print.Player);
+}
