@@ -3,6 +3,8 @@
 #include "board/mainform.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/pumphook.h"
+#include "foundation/settings.h"
+#include "net/browser.h"
 #include "net/connectdlg.h"
 #include "net/winsock.h"
 #include "platform/application.h"
@@ -23,6 +25,10 @@ int main(int argc, char* argv[]) {
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
+    // The browser search runs while the settings load, before their [Browser] Path is read.
+    foundation::SettingsHooks settingsHooks;
+    settingsHooks.findDefaultBrowser = FindDefaultBrowser;
+    foundation::installSettingsHooks(std::move(settingsHooks));
 
     int exitCode = 1;
     {

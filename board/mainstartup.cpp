@@ -27,6 +27,7 @@
 #include "foundation/sounds.h"
 #include "foundation/texts.h"
 #include "foundation/translate.h"
+#include "net/browser.h"
 #include "net/protocol.h"
 #include "net/requests.h"
 #include "net/winsock.h"
@@ -373,6 +374,7 @@ void TMainForm::StartupPhase2() {
 // What the settings file writes back from the lasting windows, as the start-up read it into them.
 void TMainForm::installSettingsHooksOfWindows() {
     foundation::SettingsHooks hooks;
+    hooks.findDefaultBrowser = FindDefaultBrowser;
     hooks.chatWindowExists = [] { return LastingWindowOf(LastingWindow::ChatDlg) != nullptr; };
     hooks.bannerClientExists = [] { return LastingWindowOf(LastingWindow::PubDlg) != nullptr; };
     hooks.collectWindowSettings = [] {
