@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QFileDialog>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTimer>
 
 #include <fstream>
@@ -373,4 +375,41 @@ TEST_F(PrintDlgTest, ThePrintCommandStoresTheSettingsWhateverTheAnswer) {
     Imprime1Click(nullptr);
     EXPECT_TRUE(seen);
     EXPECT_FALSE(Settings.Print.Player);
+}
+
+// The export button through its save dialog: a cancelled dialog leaves the print dialog open and the
+// export flag down; a confirmed one writes the bitmap or the text diagram and closes it as done.
+TEST_F(PrintDlgTest, TheExportButtonWritesTheFileChosenInItsSaveDialog) {
+    const auto answerSaveDialog = [](const std::string& file, bool* flagDuringDialog) {
+        QTimer::singleShot(0, [file, flagDuringDialog] {
+            auto* save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(save, nullptr);
+            if (flagDuringDialog) *flagDuringDialog = BitmapExportActive;
+            if (file.empty()) {
+                save->reject();
+                return;
+            }
+            save->selectFile(QString::fromStdString(file));
+            QMetaObject::invokeMethod(save, "accept");
+        });
+    };
+    TBkPrintDlg dialog;
+    bool flag = false;
+    answerSaveDialog("", &flag);
+    dialog.Button5Click();
+    EXPECT_TRUE(flag);
+    EXPECT_FALSE(BitmapExportActive);
+    EXPECT_EQ(dialog.result(), 0);
+
+    answerSaveDialog(m_dir + "chosen.BMP", nullptr);
+    dialog.Button5Click();
+    EXPECT_EQ(dialog.result(), TBkPrintDlg::ResultDone);
+    EXPECT_FALSE(QImage(QString::fromStdString(m_dir + "chosen.BMP"), "BMP").isNull());
+
+    TBkPrintDlg text;
+    text.TabSet2->setCurrentIndex(TBkPrintDlg::TextTab);
+    answerSaveDialog(m_dir + "chosen.TXT", nullptr);
+    text.Button5Click();
+    EXPECT_EQ(text.result(), TBkPrintDlg::ResultDone);
+    EXPECT_TRUE(core::readFile(m_dir + "chosen.TXT").has_value());
 }
