@@ -34,7 +34,12 @@ int main(int argc, char* argv[]) {
     {
         TMainForm mainForm;
         // A main window that closed while it was being created leaves nothing to run.
-        if (!mainForm.closedDuringCreation()) exitCode = application.run();
+        if (!mainForm.closedDuringCreation()) {
+            // The game connection opens at once on the server the settings name, so that what the
+            // program sends reaches it; the login itself is the lobby's.
+            mainForm.ConnectGameServer();
+            exitCode = application.run();
+        }
     }
     DestroyLastingWindows();
     return exitCode;

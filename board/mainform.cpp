@@ -6,6 +6,7 @@
 #include "board/boardsurface.h"
 #include "board/gameflow.h"
 #include "board/lastingwindows.h"
+#include "board/netchannel.h"
 #include "board/optionsdlg.h"
 #include "board/printdlg.h"
 #include "board/textdiagram.h"
@@ -178,6 +179,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     createToolbar();
     connectTurnCommands();
     createStartupControls();
+    createGameConnection();
 
     Translate1 = new TTranslate(this);
     Translate1->setObjectName(QStringLiteral("Translate1"));
@@ -212,6 +214,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
 TMainForm::~TMainForm() {
     FormDestroy();
+    freeGameConnection();
     foundation::installMessageAnchors({});
     net::lobbyHooks().closeMainWindow = std::move(m_previousCloseHook);
     foundation::installBoardWindow(nullptr);

@@ -3,9 +3,6 @@
 int ShowGameResult() {
     throw NotBuiltYet("ShowGameResult");
 }
-void ExchangeGameStart() {
-    throw NotBuiltYet("ExchangeGameStart");
-}
 void RegisterPlayers(bool, bool, std::uint8_t) {
     throw NotBuiltYet("RegisterPlayers");
 }

@@ -71,6 +71,8 @@ void prepare() {
     sink.drops = 0;
     sink.forgetReplies();
     net::installGameLink(&sink);
+    // A match with a network opponent is on, so that its game messages are taken into the queue.
+    OpponentName = "bob";
 }
 
 void finish() {
