@@ -141,7 +141,7 @@ void endOfGameStep() {
     SetGameState(StateResultShown);
     WinKind();
     GameOver = false;
-    if (ShowGameResult() == 5) host().closeMainWindow();
+    if (host().showGameResult() == 5) host().closeMainWindow();
     if (!OpponentName.empty()) {
         if (ContinueAfterGame) {
             SetGameState(StateBetweenGames);

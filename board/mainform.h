@@ -228,6 +228,7 @@ public:
     void setStatusText(const std::string& text) override;
     void hideNote() override;
     int askDoubleAnswer() override;
+    int showGameResult() override;
     void showConfirmControls(bool show) override;
     void waitForEvents() override;
     bool ctrlHeld() const override;

@@ -6,6 +6,7 @@
 #include "board/boardgeometry.h"
 #include "board/boardsurface.h"
 #include "board/doubledlg.h"
+#include "board/gameresult.h"
 #include "board/matchsession.h"
 #include "board/takeback.h"
 #include "board/turnstart.h"
@@ -51,6 +52,10 @@ QPixmap confirmPicture(bool send) {
 
 void TMainForm::hideNote() {
     if (MesDlg2) MesDlg2->hide();
+}
+
+int TMainForm::showGameResult() {
+    return ShowGameResult();
 }
 
 int TMainForm::askDoubleAnswer() {

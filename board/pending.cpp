@@ -1,13 +1,7 @@
 #include "board/pending.h"
 
-int ShowGameResult() {
-    throw NotBuiltYet("ShowGameResult");
-}
 void ExchangeGameStart() {
     throw NotBuiltYet("ExchangeGameStart");
-}
-void RegisterPlayers(bool, bool, std::uint8_t) {
-    throw NotBuiltYet("RegisterPlayers");
 }
 void DrawThinkingGauge(int, const TBoard*, const TMoveNode*, double) {
     throw NotBuiltYet("DrawThinkingGauge");

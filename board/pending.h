@@ -9,13 +9,8 @@
 
 #include <cstdint>
 
-// The game-result dialog; 1 next game, 2 back to the game, 3 stop the match, 5 quit.
-int ShowGameResult();
 // Who begins, the dice seed and the rules of a game, exchanged with the remote opponent.
 void ExchangeGameStart();
-// Start-up and shut-down of the main window.
-// The score record of the current pair of players found or created, and the human names registered.
-void RegisterPlayers(bool Computer1, bool Computer2, std::uint8_t Mode);
 // The thinking gauge: receives the computer player's progress; step 8 draws its panel on the board.
 struct TMoveNode;
 void DrawThinkingGauge(int Step, const TBoard* Board, const TMoveNode* Node, double Value);
