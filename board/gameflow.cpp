@@ -219,7 +219,9 @@ void prepareActingStep() {
         ResignPoints = std::abs(ResignState);
         GameOver = true;
         SetGameState(StateGameWon);
-        SideToPlay = static_cast<std::uint8_t>(ResignState > 0 ? 3 - RemoteSide : RemoteSide);
+        // Without a remote side the resigning side is the side to play, and the computer wins.
+        const int opponent = RemoteSide != 0 ? RemoteSide : 3 - SideToPlay;
+        SideToPlay = static_cast<std::uint8_t>(ResignState > 0 ? 3 - opponent : opponent);
         ResignState = 0;
     }
 }

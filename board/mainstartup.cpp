@@ -10,6 +10,8 @@
 #include "board/lastingwindows.h"
 #include "board/pending.h"
 #include "board/recordfiles.h"
+#include "board/thinkinggauge.h"
+#include "foundation/profiles.h"
 #include "board/themechoice.h"
 #include "engine/bearoff.h"
 #include "engine/gamerecord.h"
@@ -268,6 +270,7 @@ void TMainForm::StartupPhase1() {
     // The score and match files exist from now on.
     EnsureDataFiles();
     RegisterPlayers(IsComputer[1], IsComputer[2], 0);
+    foundation::installThinkingGauge(DrawThinkingGauge);
 
     if (auto* application = platform::Application::instance()) {
         application->setIdleHandler([] { IdleStep(); });

@@ -3,6 +3,3 @@
 void ExchangeGameStart() {
     throw NotBuiltYet("ExchangeGameStart");
 }
-void DrawThinkingGauge(int, const TBoard*, const TMoveNode*, double) {
-    throw NotBuiltYet("DrawThinkingGauge");
-}

@@ -11,6 +11,3 @@
 
 // Who begins, the dice seed and the rules of a game, exchanged with the remote opponent.
 void ExchangeGameStart();
-// The thinking gauge: receives the computer player's progress; step 8 draws its panel on the board.
-struct TMoveNode;
-void DrawThinkingGauge(int Step, const TBoard* Board, const TMoveNode* Node, double Value);
