@@ -3,11 +3,15 @@
 #include "board/mainform.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/pumphook.h"
+#include "net/connectdlg.h"
 #include "net/winsock.h"
 #include "platform/application.h"
+#include "platform/commandline.h"
 #include "platform/pump.h"
 
 int main(int argc, char* argv[]) {
+    // Before anything copies the arguments: a password given on the command line leaves the process list.
+    platform::takeCommandLinePassword(argc, argv);
     // Window placement is part of the program's behaviour, and only X11 lets a program place its windows.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     platform::Application application(argc, argv);
@@ -18,6 +22,7 @@ int main(int argc, char* argv[]) {
     LoadWinsock("");
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
+    SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
 
     int exitCode = 1;
     {

@@ -1,13 +1,13 @@
 // The lobby's lists under a crowd: players arriving, changing state and leaving through the
 // dispatcher into the model, then the pump run that sorts the player list and the timer's copy into
-// the visible list; and the sort alone by every key.
+// the visible list; the player list after a login; and the sort alone by every key.
 #include "controls/glistbox.h"
 #include "foundation/core/globals.h"
 #include "lobby/lobbylists.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/playersort.h"
+#include "lobby/presence.h"
 #include "net/dispatcher.h"
-#include "net/fields.h"
 #include "net/gamelink.h"
 #include "net/protocol.h"
 #include "net/pump.h"
@@ -36,46 +36,19 @@ public:
     void drop() override {}
 };
 
-// Stand-ins for the presence handlers, doing what they do to the model: an arrival goes to the head
-// of every player and to the end of the display and chat lists, a state change moves the player in
-// or out of the display list, a departure takes him out of every list.
-void showOrHide(lobby::LobbyModel& model, const std::string& name, Tclient* client) {
-    const bool shown = client->State == 0 || client->State == 2 || client->State == 3;
-    const int row = model.DisplayPlayers.IndexOf(name);
-    if (shown && row < 0) model.DisplayPlayers.Add(name, client);
-    if (!shown && row >= 0) model.DisplayPlayers.Delete(row);
-}
-
-void registerPresence(lobby::LobbyModel& model) {
-    net::registerServerHandler("Add:", [&model](const std::string& fields) {
-        net::FieldReader reader(fields);
-        const std::string name = reader.next();
-        const std::string rating = reader.next();
-        Tclient* client = model.newClient();
-        client->Elo = net::fieldToInt(rating.substr(0, rating.find('/')));
-        client->Experience = net::fieldToInt(rating.substr(rating.find('/') + 1));
-        client->Flags = reader.next().substr(0, ClientFlagsMax);
-        model.AllPlayers.Insert(0, lobby::upperCase(name), client);
-        model.ChatPlayers.Add(name, client);
-        showOrHide(model, name, client);
-        LobbyRefreshDue = ChatRefreshDue = true;
-    });
-    net::registerServerHandler("State:", [&model](const std::string& fields) {
-        net::FieldReader reader(fields);
-        const std::string name = reader.next();
-        Tclient* client = model.AllPlayers.Find(name);
-        if (!client) return;
-        client->State = reader.nextInt();
-        if (client->State == 2) client->MatchNo = reader.nextInt();
-        showOrHide(model, name, client);
-        LobbyRefreshDue = true;
-    });
-    net::registerServerHandler("Leave:", [&model](const std::string& name) {
-        model.AllPlayers.Remove(name);
-        model.DisplayPlayers.Remove(name);
-        model.ChatPlayers.Remove(name);
-    });
-}
+// The network unit at its start, writing nowhere and tracing nothing, while it lives.
+struct QuietNetwork {
+    QuietNetwork() {
+        net::resetNetworkUnit();
+        InstallTraceWriters(nullptr, nullptr);
+        net::installGameLink(&link);
+    }
+    ~QuietNetwork() {
+        net::installGameLink(nullptr);
+        ResetTraceWriters();
+    }
+    SilentLink link;
+};
 
 // Every player arrives; each changes state once (a tenth to the hidden state 4, a third into a
 // match, the rest available); a fifth leave again; all in a fixed random order within each phase.
@@ -104,10 +77,7 @@ std::vector<std::string> crowdMessages() {
 
 void CrowdThroughDispatcherPumpAndCopy(benchmark::State& state) {
     const std::vector<std::string> messages = crowdMessages();
-    SilentLink link;
-    net::resetNetworkUnit();
-    InstallTraceWriters(nullptr, nullptr);
-    net::installGameLink(&link);
+    QuietNetwork network;
     TGListBox shown;
     shown.resize(300, 400);
     int rows = 0;
@@ -117,7 +87,7 @@ void CrowdThroughDispatcherPumpAndCopy(benchmark::State& state) {
         lobby::LobbyLists lists(model);
         lists.lobbyView.sortMode = [] { return static_cast<int>(lobby::SortByElo); };
         lists.lobbyView.players = &shown;
-        registerPresence(model);
+        lobby::PresenceReplies replies(lists);
         state.ResumeTiming();
 
         for (const std::string& message : messages)
@@ -126,17 +96,49 @@ void CrowdThroughDispatcherPumpAndCopy(benchmark::State& state) {
         PumpSystemQueue();
         lists.copyLobbyLists(); // what the armed timer does when it fires
         rows = shown.Count();
-
-        state.PauseTiming();
-        net::resetServerHandlers();
-        state.ResumeTiming();
     }
     if (rows < Crowd / 2) state.SkipWithError("the crowd did not reach the visible list");
     state.counters["rows shown"] = rows;
-    net::installGameLink(nullptr);
-    ResetTraceWriters();
 }
 BENCHMARK(CrowdThroughDispatcherPumpAndCopy)->Unit(benchmark::kMillisecond);
+
+// The player list after the login: every "#Ask:" line of a server holding Crowd players as the
+// connection delivers it (reads of at most 20480 bytes), through the pump, until the end of the list
+// has shown every player in the visible list.
+void LoginListOfACrowd(benchmark::State& state) {
+    std::mt19937 random(7);
+    std::string stream;
+    const char* flags[] = {"M-TFR", "F-FUS", "O-TDE", "M-FES", "--IBE"};
+    for (int i = 0; i < Crowd; ++i)
+        stream += "#Ask:" + std::string(i % 2 ? "Player" : "joueur") + std::to_string(i) + ":" +
+                  std::to_string(i % 7 == 0 ? 2 : 0) + ":" + std::to_string(1000 + random() % 1200) + ".50/" +
+                  std::to_string(random() % 500) + ":" + flags[random() % 5] + "|";
+    stream += "#Ask:Endall|";
+    QuietNetwork network;
+    TGListBox shown;
+    shown.resize(300, 400);
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        net::resetNetworkUnit();
+        lobby::LobbyModel model;
+        lobby::LobbyLists lists(model);
+        lists.lobbyView.sortMode = [] { return static_cast<int>(lobby::SortByElo); };
+        lists.lobbyView.players = &shown;
+        lobby::PresenceReplies replies(lists);
+        model.loginAccepted();
+        state.ResumeTiming();
+
+        for (std::size_t at = 0; at < stream.size(); at += 20480)
+            ReceiveText(stream.substr(at, 20480));
+        while (SystemRing.Count() > 0)
+            PumpSystemQueue();
+        rows = shown.Count();
+    }
+    if (rows != Crowd) state.SkipWithError("the list did not show every player");
+    state.counters["rows shown"] = rows;
+}
+BENCHMARK(LoginListOfACrowd)->Unit(benchmark::kMillisecond);
 
 void SortFiveThousandRows(benchmark::State& state) {
     lobby::LobbyModel model;

@@ -25,6 +25,15 @@
 
 #include <cstdio>
 
+namespace {
+
+// Texts of the program's own, shown in both languages as the other data-file messages are: the theme
+// menu's items come from the data files themselves, not from the text table.
+constexpr const char* DamagedThemeNote = "endommag\u00E9 / damaged";
+constexpr const char* DamagedThemeMessage = "Ce plateau est endommag\u00E9. / This board theme is damaged.\n";
+
+} // namespace
+
 bool TMainForm::OpenThemeArchive() {
     std::string reasons;
     for (const char candidate : {ThemeChar, FallbackThemeChar(ThemeChar)}) {
@@ -97,14 +106,31 @@ void TMainForm::ScanBoardThemes() {
         const std::optional<std::string> text =
             core::readFile(core::resolveCase(AppDir + "DATA/" + std::to_string(n) + ".dat"));
         if (!text) continue;
-        const std::optional<ThemeDescription> header = ParseThemeHeader(*text);
-        if (!header) continue;
+        // A description that does not read as a whole is no theme: its header may be anything.
+        const auto parsed = ParseThemeDescription(*text);
+        const auto* header = std::get_if<ThemeDescription>(&parsed);
+        if (!header) {
+            std::fprintf(stderr, "brevalune: theme %d: its description: %s\n", n,
+                         std::get<std::string>(parsed).c_str());
+            continue;
+        }
         QAction* item = b[static_cast<std::size_t>(n)];
         item->setText(
             platform::toUi(Language == 2 || Language == 3 ? header->nameEnglish : header->nameFrench));
         item->setVisible(true);
-        item->setEnabled(ScreenColorCount() >= header->minColours &&
-                         platform::screenWidth() >= header->minScreenWidth);
+        const int width = IsCompactLayout() ? CompactScreenWidth : platform::screenWidth();
+        bool usable = ScreenColorCount() >= header->minColours && width >= header->minScreenWidth;
+        // A theme whose pictures are damaged stays in the menu, disabled, saying why.
+        const std::optional<std::string> damage =
+            n <= 9 ? CheckTheme(static_cast<char>('0' + n)) : std::nullopt;
+        if (damage) {
+            usable = false;
+            item->setText(item->text() + QStringLiteral(" (") + QString::fromUtf8(DamagedThemeNote) +
+                          QStringLiteral(")"));
+            item->setStatusTip(QString::fromStdString(*damage));
+            item->setToolTip(QString::fromStdString(*damage));
+        }
+        item->setEnabled(usable);
     }
 }
 
@@ -123,13 +149,18 @@ bool TMainForm::b10Click(QAction* Item) {
     // leaves the board as it was.
     if (std::optional<std::string> reason = CheckTheme(chosen)) {
         std::fprintf(stderr, "brevalune: theme %c: %s\n", chosen, reason->c_str());
+        platform::ShowPlatformMessage(QString::fromUtf8(DamagedThemeMessage) +
+                                          QString::fromStdString(*reason),
+                                      QStringLiteral("Brevalune"));
         Item->setChecked(false);
+        Item->setEnabled(false);
         if (ThemeChar >= '1' && ThemeChar <= '9')
             b[static_cast<std::size_t>(ThemeChar - '0')]->setChecked(true);
         return false;
     }
     if (ThemeChar >= '1' && ThemeChar <= '9') b[static_cast<std::size_t>(ThemeChar - '0')]->setChecked(false);
     ThemeChar = chosen;
+    KeptChoices.themeChar.reset(); // the user's new choice
     FreeBoardBitmaps();
     TMyBitmap title;
     if (!Archive.open(ThemeArchivePath(ThemeChar)) || Archive.readBitmap(title) || !LoadBoardGeometry())

@@ -123,6 +123,16 @@ void pointAt(int x, int y, std::uint8_t& zone, std::uint8_t& slot) {
     }
 }
 
+std::uint8_t dieAt(int x, int y) {
+    const int side = sideIndex(SideToPlay);
+    for (std::uint8_t die = 1; die <= 2; ++die) {
+        const int left = DieX[side][die];
+        const int top = DieY[side][die];
+        if (Dice[die] != 0 && x >= left && x <= left + 60 && y >= top && y <= top + 60) return die;
+    }
+    return 0;
+}
+
 } // namespace board
 
 void PointHitTest(std::uint8_t& Zone, std::uint8_t& Slot) {
@@ -130,22 +140,15 @@ void PointHitTest(std::uint8_t& Zone, std::uint8_t& Slot) {
 }
 
 std::uint8_t DieHitTest(bool ShowMarker, std::uint8_t DisallowMask) {
-    const int side = board::sideIndex(SideToPlay);
-    const int x = ClickPos[0];
-    const int y = ClickPos[1];
-    for (std::uint8_t die = 1; die <= 2; ++die) {
-        const int left = DieX[side][die];
-        const int top = DieY[side][die];
-        if (x < left || x > left + 60 || y < top || y > top + 60 || Dice[die] == 0) continue;
-        if ((static_cast<std::uint8_t>(LargerDieOnly) & DisallowMask) != 0) {
-            ShowMessageDlg(Text(12), 0);
-            return 0;
-        }
-        SelectedDie = die;
-        if (ShowMarker) InvalidateDieMarkers();
-        return die;
+    const std::uint8_t die = board::dieAt(ClickPos[0], ClickPos[1]);
+    if (die == 0) return 0;
+    if ((static_cast<std::uint8_t>(LargerDieOnly) & DisallowMask) != 0) {
+        ShowMessageDlg(Text(12), 0);
+        return 0;
     }
-    return 0;
+    SelectedDie = die;
+    if (ShowMarker) InvalidateDieMarkers();
+    return die;
 }
 
 std::uint8_t CubeHitTest() {

@@ -48,6 +48,9 @@ QRect checkerRect(const CheckerRec& rec);
 // The point under a board position, as PointHitTest answers it for `ClickPos`.
 void pointAt(int x, int y, std::uint8_t& zone, std::uint8_t& slot);
 
+// 1 or 2 when a board position lies on a die of the side to play that is still to be used, else 0.
+std::uint8_t dieAt(int x, int y);
+
 // A side number that can index the arrays by side: 1 or 2 as given, anything else 1.
 inline std::uint8_t sideIndex(int side) {
     return side == 2 ? 2 : 1;

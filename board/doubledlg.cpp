@@ -1,6 +1,9 @@
 #include "board/doubledlg.h"
 
+#include "board/conseildlg.h"
+
 #include "foundation/core/globals.h"
+#include "foundation/core/scopedvalue.h"
 #include "foundation/core/texttable.h"
 #include "foundation/makechild.h"
 #include "foundation/translate.h"
@@ -101,12 +104,9 @@ void TDoubleDlg::arrangeRows(bool beaverAllowed) {
 }
 
 void TDoubleDlg::Button4Click() {
-    if (!Evaluate) return;
     // The evaluation is for the side that was offered the cube.
-    const std::uint8_t offering = SideToPlay;
-    SideToPlay = static_cast<std::uint8_t>(3 - SideToPlay);
-    Evaluate();
-    SideToPlay = offering;
+    const ScopedValue offered(SideToPlay, static_cast<std::uint8_t>(3 - SideToPlay));
+    board::showEvaluation();
 }
 
 void TDoubleDlg::reject() {

@@ -6,8 +6,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 class TTranslate;
@@ -30,10 +28,6 @@ public:
     QPushButton* Button4 = nullptr;
     TTranslate* Translate1 = nullptr;
 
-    // Shows the position's evaluation for the side offered the cube; empty until the evaluation
-    // dialog is there.
-    std::function<void()> Evaluate;
-
     // The names and cube values of the offer the side to play makes now.
     void prepareOffer();
 
@@ -42,6 +36,7 @@ public:
     void arrangeRows(bool beaverAllowed);
 
     void FormCreate();
+    // Shows the position's evaluation for the side offered the cube.
     void Button4Click();
 
 protected:

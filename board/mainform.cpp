@@ -1,10 +1,12 @@
 #include "board/mainform.h"
 
+#include "board/aboutdlg.h"
 #include "board/boardgeometry.h"
 #include "board/boardpaint.h"
 #include "board/boardsurface.h"
 #include "board/gameflow.h"
 #include "board/lastingwindows.h"
+#include "board/optionsdlg.h"
 #include "board/toolbuttonbox.h"
 #include "controls/frame.h"
 #include "controls/splash.h"
@@ -258,6 +260,9 @@ void TMainForm::createMenus() {
     Son2 = makeItem(Options2, "Son2", "&Son...", 0, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     Aidesdejeu2 = makeItem(Options2, "Aidesdejeu2", "Aides de &jeu...", 0,
                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
+    connect(Affichage2, &QAction::triggered, this, [] { OpenOptionsDialog(TOptionsDlg::DisplayTab); });
+    connect(Son2, &QAction::triggered, this, [] { OpenOptionsDialog(TOptionsDlg::SoundTab); });
+    connect(Aidesdejeu2, &QAction::triggered, this, [] { OpenOptionsDialog(TOptionsDlg::GameAidsTab); });
     Board1 = makeMenu(this, "Board1", "P&lateau");
     Options2->addMenu(Board1);
     for (int n = 1; n <= 10; ++n) {
@@ -273,6 +278,7 @@ void TMainForm::createMenus() {
     Index2 = makeItem(Aide2, "Index2", "&Index", 0, Qt::Key_F1);
     Aide2->addSeparator();
     Apropos2 = makeItem(Aide2, "Apropos2", "&A propos...");
+    connect(Apropos2, &QAction::triggered, this, &Apropos1Click);
 
     for (QMenu* menu : {Partie1, Actions1, Dialogue2, Options2, Aide2})
         MainMenu2->addMenu(menu);

@@ -291,6 +291,9 @@ private:
 // The program's main window, from its creation to its destruction.
 extern TMainForm* MainForm;
 
+// The compact layout: a screen of 480 lines or fewer, or "480" as the first command-line argument.
+bool IsCompactLayout();
+
 // ClampToScreen and IsFormOnScreen for any form, by its position and outer size.
 void ClampToScreen(QWidget* Form);
 bool IsFormOnScreen(const QWidget* Form);

@@ -54,11 +54,11 @@ void moveForm(QWidget* form, int left, int top) {
     form->move(left, top);
 }
 
-bool compactLayout() {
+} // namespace
+
+bool IsCompactLayout() {
     return platform::screenHeight() <= 480 || platform::ParamStr(1) == "480";
 }
-
-} // namespace
 
 void ClampToScreen(QWidget* Form) {
     const QPoint at = formPosition(Form);
@@ -131,10 +131,12 @@ void TMainForm::LayoutMainForm() {
     // 2. The compact layout for 480-line screens, else the theme's.
     int width = WindowClientWidth;
     int height = WindowClientHeight;
-    if (compactLayout()) {
+    if (IsCompactLayout()) {
         width = 640 - FrameExtra.width();
         SpeedButton[15]->show();
         Panel2->hide();
+        // What the layout forces is for this session only.
+        if (!KeptChoices.coord) KeptChoices.coord = Settings.Display.Coord;
         Settings.Display.Coord = false;
         Panel1->hide();
         Settings.Display.StatusBar = false;
@@ -211,8 +213,12 @@ void TMainForm::PlaceDialog(QWidget* Form) {
         const QSize lobbySize = outerSize(lobby);
         at = QPoint(lobby->x() + (lobbySize.width() - size.width()) / 2,
                     lobby->y() + (lobbySize.height() - size.height()) / 2);
-    } else {
+    } else if (IsFormOnScreen(this) && isVisible()) {
         at = boardToScreen(QPoint((2 * BarX - size.width()) / 2 - 4, BarMidY - size.height() / 2));
+    } else {
+        // Before the window is placed (it waits off screen) a dialog is centred on the screen.
+        at = QPoint((platform::screenWidth() - size.width()) / 2,
+                    (platform::screenHeight() - size.height()) / 2);
     }
     if (at.x() < 0) at.setX(0);
     if (at.y() < 0) at.setY(0);

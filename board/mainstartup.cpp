@@ -41,6 +41,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -151,10 +152,10 @@ void TMainForm::FormCreate() {
     QGuiApplication::setApplicationName(platform::toUi("Brevalune " + ProgramVersion));
 
     // 4. The fonts; the second one carries the program's screen font.
-    m_fontIds[0] =
-        QFontDatabase::addApplicationFont(platform::toUi(core::resolveCase(AppDir + "DATA/FONT.DAT")));
-    m_fontIds[1] =
-        QFontDatabase::addApplicationFont(platform::toUi(core::resolveCase(AppDir + "DATA/FONT2.DAT")));
+    m_fontIds[0] = QFontDatabase::addApplicationFont(
+        QFile::decodeName(core::resolveCase(AppDir + "DATA/FONT.DAT").c_str()));
+    m_fontIds[1] = QFontDatabase::addApplicationFont(
+        QFile::decodeName(core::resolveCase(AppDir + "DATA/FONT2.DAT").c_str()));
     ScreenFontInstalled = m_fontIds[1] >= 0;
 
     // 5. Captions.
@@ -202,8 +203,12 @@ void TMainForm::FormCreate() {
     if (Language >= 2) foundation::translateForm(*Translate1, "Main.US");
     foundation::installQtTranslations(Language);
 
-    // 14. The theme chosen at start.
+    // 14. The theme chosen at start. The compact layout's window is 640 pixels wide: a theme made for
+    // a wider one is replaced for this session by the automatic choice for that width.
     if (ThemeChar == '0') ThemeChar = AutomaticThemeChar(ScreenColorCount(), platform::screenWidth());
+    const char chosenTheme = ThemeChar;
+    if (IsCompactLayout() && !ThemeFitsScreenWidth(ThemeChar, CompactScreenWidth))
+        ThemeChar = AutomaticThemeChar(ScreenColorCount(), CompactScreenWidth);
 
     // 15. The end-of-turn confirmation.
     Label16->setText(platform::toUi(Text(294)));
@@ -233,6 +238,9 @@ void TMainForm::FormCreate() {
         close();
         return;
     }
+    // The theme in use in place of the chosen one (for the compact layout, or the fallback from a
+    // damaged theme) is not stored as the user's choice.
+    if (ThemeChar != chosenTheme) KeptChoices.themeChar = chosenTheme;
 
     // 20. The board's own cursors are set up by setBoardCursor.
 

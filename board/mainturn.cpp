@@ -5,6 +5,7 @@
 
 #include "board/boardgeometry.h"
 #include "board/boardsurface.h"
+#include "board/conseildlg.h"
 #include "board/doubledlg.h"
 #include "board/gameresult.h"
 #include "board/matchsession.h"
@@ -139,6 +140,7 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
 
 void TMainForm::connectTurnCommands() {
     connect(Doubler1, &QAction::triggered, this, &TMainForm::Doubler1Click);
+    connect(Evaluation1, &QAction::triggered, this, [] { board::showEvaluation(); });
     connect(Annulerlemouvement1, &QAction::triggered, this, &TMainForm::Annulerlemouvement1Click);
     connect(UnMouvement2, &QAction::triggered, this, &TMainForm::Annulerlemouvement1Click);
     if (QToolButton* button = speedButton(24))

@@ -48,19 +48,6 @@ int checkersOfSideAt(std::uint8_t zone, std::uint8_t slot, std::uint8_t side) {
     return count;
 }
 
-// The die under a board position, when it is one the side to play still has.
-bool onDie(int x, int y) {
-    const int side = board::sideIndex(SideToPlay);
-    for (int die = 1; die <= 2; ++die) {
-        const int left = DieX[side][die];
-        const int top = DieY[side][die];
-        if (Dice[static_cast<std::size_t>(die)] != 0 && x >= left && x <= left + 60 && y >= top &&
-            y <= top + 60)
-            return true;
-    }
-    return false;
-}
-
 // The step goes into the current node of the game record: its start (side 1's numbering) and its die.
 void recordStep(std::uint8_t zone, std::uint8_t slot, std::uint8_t die) {
     TRecordNode* node = GameRecord.Current();
@@ -204,7 +191,7 @@ void TryPlayerMove(bool Given, std::uint8_t Zone, std::uint8_t Slot, std::uint8_
     } else {
         // A click on a die is spent on the die: it selects it (or says why it may not), and never
         // also moves a checker of the point beneath.
-        if (onDie(ClickPos[0], ClickPos[1])) {
+        if (board::dieAt(ClickPos[0], ClickPos[1]) != 0) {
             if (!DoublesRolled) DieHitTest(true, 1);
             return;
         }

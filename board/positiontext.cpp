@@ -5,8 +5,6 @@
 #include "foundation/core/strings.h"
 #include "net/requests.h"
 
-#include <QByteArray>
-
 #include <cstdlib>
 #include <limits>
 
@@ -18,10 +16,6 @@ constexpr std::size_t BoardStart = 1;  // the first board character, 0-based
 constexpr std::size_t LastSideAt = 27; // 0-based
 constexpr std::size_t OwnerAt = 28;
 constexpr std::size_t FixedPart = 29; // writer, 26 board characters, side, owner
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return QByteArray::fromStdString(a).toLower() == QByteArray::fromStdString(b).toLower();
-}
 
 } // namespace
 
@@ -87,7 +81,7 @@ void DecodePosition(const std::string& Text) {
     };
     // Written by the opponent's client: its side 1 is our side 2.
     if (fields.writer != (RoleZero ? 0 : 1)) turnRound();
-    if (!OpponentName.empty() && board::sameIgnoringCase(OpponentName, PlayerNames[1])) turnRound();
+    if (!OpponentName.empty() && core::equalsIgnoringAsciiCase(OpponentName, PlayerNames[1])) turnRound();
 
     for (int record = 1; record <= 30; ++record) {
         CheckerRec& rec = Checkers[static_cast<std::size_t>(record)];

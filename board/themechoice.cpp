@@ -15,6 +15,12 @@ char FallbackThemeChar(char themeChar) {
     return themeChar == '2' ? '1' : '2';
 }
 
+bool ThemeFitsScreenWidth(char themeChar, int width) {
+    const std::optional<std::string> text = core::readFile(ThemeDescriptionPath(themeChar));
+    const std::optional<ThemeDescription> header = text ? ParseThemeHeader(*text) : std::nullopt;
+    return !header || header->minScreenWidth <= width;
+}
+
 std::string ThemeDescriptionPath(char themeChar) {
     return core::resolveCase(AppDir + "DATA/" + std::string(1, themeChar) + ".dat");
 }

@@ -11,6 +11,13 @@ char AutomaticThemeChar(int colourCount, int screenWidth);
 // The other standard theme: '1' for '2', '2' for any other.
 char FallbackThemeChar(char themeChar);
 
+// The width of the compact layout's screen: its window is 640 pixels wide whatever the screen.
+inline constexpr int CompactScreenWidth = 640;
+
+// False when the theme's description asks for a wider screen than `width`; a description that does
+// not read is left to CheckTheme and its fallback.
+bool ThemeFitsScreenWidth(char themeChar, int width);
+
 // AppDir + "DATA/<c>.dat" and AppDir + "DATA/B<c>.dat" (found ignoring the case of their names).
 std::string ThemeDescriptionPath(char themeChar);
 std::string ThemeArchivePath(char themeChar);

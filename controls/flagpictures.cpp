@@ -1,6 +1,7 @@
 #include "controls/flagpictures.h"
 
 #include "foundation/core/globals.h"
+#include "foundation/core/strings.h"
 
 #include <QPixmapCache>
 #include <QString>
@@ -22,13 +23,6 @@ bool isAsciiAlphanumeric(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string upperCode(std::string_view code) {
-    std::string upper(code);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-    return upper;
-}
-
 QString dataPath(const std::string& relative) {
     return QString::fromStdString(AppDir + "DATA/" + relative);
 }
@@ -43,7 +37,7 @@ bool isCountryCode(std::string_view code) {
 QPixmap smallFlag(std::string_view code) {
     if (!isCountryCode(code)) return {};
     static std::set<std::string> misses;
-    const std::string upper = upperCode(code);
+    const std::string upper = core::asciiUppered(code);
     // The folder is part of the key, so a change of AppDir never serves another folder's picture.
     const QString key = QStringLiteral("flag:") + dataPath(upper);
     QPixmap pixmap;
@@ -59,7 +53,7 @@ QPixmap smallFlag(std::string_view code) {
 
 QPixmap flagIcon(std::string_view code) {
     QPixmap pixmap;
-    if (isCountryCode(code)) pixmap.load(dataPath(upperCode(code) + ".ICO"));
+    if (isCountryCode(code)) pixmap.load(dataPath(core::asciiUppered(code) + ".ICO"));
     return pixmap;
 }
 

@@ -1,5 +1,6 @@
 #include "controls/glistbox.h"
 
+#include "foundation/core/codepage.h"
 #include "platform/cp1252.h"
 #include "platform/privatemessages.h"
 
@@ -19,21 +20,6 @@ namespace {
 constexpr std::array<TColor, 16> StandardColors = {clBlack, clMaroon,  clGreen,  clOlive, clNavy, clPurple,
                                                    clTeal,  clGray,    clSilver, clRed,   clLime, clYellow,
                                                    clBlue,  clFuchsia, clAqua,   clWhite};
-
-// Upper case of the program's single-byte character set, for comparisons that ignore case.
-char upperByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7))
-        return static_cast<char>(byte - 32);
-    if (byte == 0x9A || byte == 0x9C || byte == 0x9E) return static_cast<char>(byte - 16); // š œ ž
-    if (byte == 0xFF) return static_cast<char>(0x9F);                                      // ÿ
-    return c;
-}
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return upperByte(x) == upperByte(y); });
-}
 
 void checkIndex(int index, int count) {
     if (index < 0 || index >= count) throw std::out_of_range("list index out of bounds");
@@ -130,7 +116,7 @@ void TGListBox::Assign(const TGListBox& source) {
 
 int TGListBox::IndexOf(const std::string& text) const {
     for (int i = 0; i < Count(); ++i)
-        if (equalsIgnoringCase(m_items[static_cast<std::size_t>(i)].text, text)) return i;
+        if (core::equalsIgnoringCp1252Case(m_items[static_cast<std::size_t>(i)].text, text)) return i;
     return -1;
 }
 

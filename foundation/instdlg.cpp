@@ -5,22 +5,36 @@
 #include "foundation/localdir.h"
 #include "foundation/makechild.h"
 #include "foundation/translate.h"
-#include "platform/cp1252.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 using foundation::makeChild;
+
+namespace {
+
+constexpr int PreferredWidth = 480;
+constexpr int PreferredHeight = 400;
+constexpr int MinimumListHeight = 80;
+// What a window manager's frame usually takes, counted before the dialog has one.
+constexpr int FrameAllowance = 8;
+constexpr int CaptionAllowance = 24;
+
+} // namespace
 
 TInstDlg::TInstDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("InstDlg"));
@@ -49,7 +63,7 @@ TInstDlg::TInstDlg(QWidget* parent) : QDialog(parent) {
     for (int column = 1; column < m_folders->columnCount(); ++column)
         DirectoryListBox1->hideColumn(column);
     DirectoryListBox1->header()->hide();
-    DirectoryListBox1->setMinimumHeight(200);
+    DirectoryListBox1->setMinimumHeight(MinimumListHeight);
 
     Button1 = makeChild<QPushButton>(this, "Button1");
     Button1->setText(QStringLiteral("O&k"));
@@ -76,10 +90,42 @@ TInstDlg::TInstDlg(QWidget* parent) : QDialog(parent) {
     connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, &TInstDlg::DriveComboBox1Change);
     DriveComboBox1Change();
     foundation::translateForm(*makeChild<TTranslate>(this, "Translate1"), "Inst.US");
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) fitInto(screen->availableGeometry());
+}
+
+void TInstDlg::fitInto(const QRect& available) {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    // Before the dialog is shown the window manager has not framed it yet: count a usual frame.
+    const QSize margin = frame.isEmpty() ? QSize(FrameAllowance, FrameAllowance + CaptionAllowance) : frame;
+    const QSize room = available.size() - margin;
+    const int width = std::min(PreferredWidth, room.width());
+    const int height = std::min(std::max(heightForWidthOfLayout(width), PreferredHeight), room.height());
+    setMaximumSize(room);
+    resize(width, height);
+    move(available.x() + (available.width() - width - margin.width()) / 2,
+         available.y() + (available.height() - height - margin.height()) / 2);
+}
+
+int TInstDlg::heightForWidthOfLayout(int width) const {
+    return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                         : layout()->sizeHint().height();
+}
+
+std::string TInstDlg::folderPath(const QString& shown) {
+    return QFile::encodeName(shown).toStdString();
+}
+
+QString TInstDlg::shownFolder(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+void TInstDlg::showFolder(const QString& folder) {
+    Edit1->setText(folder);
+    // A long path shows its beginning, the root included.
+    Edit1->setCursorPosition(0);
 }
 
 void TInstDlg::presetFolder(const QString& folder) {
-    Edit1->setText(folder);
     QDir existing(folder);
     while (!existing.exists() && existing.cdUp()) {}
     DriveComboBox1->setCurrentIndex(existing.absolutePath().startsWith(QDir::homePath()) ? 1 : 0);
@@ -87,7 +133,7 @@ void TInstDlg::presetFolder(const QString& folder) {
     DirectoryListBox1->setCurrentIndex(index);
     DirectoryListBox1->scrollTo(index);
     // Selecting in the browser copies its folder into the field; the preset stays as given.
-    Edit1->setText(folder);
+    showFolder(folder);
 }
 
 void TInstDlg::DriveComboBox1Change() {
@@ -96,11 +142,11 @@ void TInstDlg::DriveComboBox1Change() {
 
 void TInstDlg::DirectoryListBox1Change() {
     const QString path = m_folders->filePath(DirectoryListBox1->currentIndex());
-    if (!path.isEmpty()) Edit1->setText(path);
+    if (!path.isEmpty()) showFolder(path);
 }
 
 void TInstDlg::Button1Click() {
-    std::string folder = platform::fromUi(Edit1->text());
+    std::string folder = folderPath(Edit1->text().trimmed());
     if (folder.empty() || !EnsureDirectory(folder)) return;
     if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
     EnsureDirectory(folder + "/DATA/");

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
@@ -23,6 +25,11 @@ public:
     // Presets the folder field and shows the deepest existing part of the folder in the browser.
     void presetFolder(const QString& folder);
 
+    // Sizes the dialog to fit the screen area `available` (its frame included) and centres it there;
+    // the dialog is shown before any other window, so nothing else can place it. The constructor fits
+    // it to the primary screen.
+    void fitInto(const QRect& available);
+
     QLineEdit* Edit1 = nullptr;
     QTreeView* DirectoryListBox1 = nullptr;
     QComboBox* DriveComboBox1 = nullptr;
@@ -37,6 +44,14 @@ public:
 
     void reject() override;
 
+    // The folder in the file system's own encoding (what the field shows is the folder's name as the
+    // user reads it; the bytes of the program's files and of the wire are another matter).
+    static std::string folderPath(const QString& shown);
+    static QString shownFolder(const std::string& path);
+
 private:
+    void showFolder(const QString& folder);
+    int heightForWidthOfLayout(int width) const;
+
     QFileSystemModel* m_folders = nullptr;
 };

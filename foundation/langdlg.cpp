@@ -6,7 +6,6 @@
 #include "foundation/translate.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -56,14 +55,11 @@ void TLangDlg::Button1Click() {
     done(index + 1);
 }
 
-void TLangDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void TLangDlg::reject() {
-    done(CloseBoxResult);
+    // Esc and the close box answer as the one button does: the language shown in the list. Without
+    // one chosen, the close box keeps its usual answer.
+    if (ComboBox1->currentIndex() >= 0)
+        Button1Click();
+    else
+        done(CloseBoxResult);
 }

@@ -24,7 +24,7 @@ public:
     void Button1Click();
 
 protected:
-    // The form has no cancel button: Esc does nothing, and the close box answers 2.
-    void keyPressEvent(QKeyEvent* event) override;
+    // The form has no cancel button: Esc and the close box answer as Button1 does (2 while nothing
+    // is chosen in the list).
     void reject() override;
 };

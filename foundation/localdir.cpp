@@ -2,8 +2,8 @@
 
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
+#include "foundation/core/strings.h"
 #include "foundation/instdlg.h"
-#include "platform/cp1252.h"
 #include "platform/profilerecord.h"
 #include "platform/screen.h"
 #include "platform/userdirs.h"
@@ -12,15 +12,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace {
-
-std::string upperCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
-    return text;
-}
 
 void forgetLocalDir() {
     platform::WriteProfileString(LocalDirSection, LocalDirKey, "");
@@ -42,7 +34,7 @@ void SelectLocalDataDir() {
         value = value.substr(comma + 1);
 
     if (core::fileExists(AppDir + "CDROM.CD") &&
-        upperCase(core::withTrailingSlash(value)) == upperCase(core::withTrailingSlash(AppDir))) {
+        core::equalsIgnoringAsciiCase(core::withTrailingSlash(value), core::withTrailingSlash(AppDir))) {
         forgetLocalDir();
         value = NoLocalDir;
     }
@@ -53,7 +45,7 @@ void SelectLocalDataDir() {
 
     if (value == NoLocalDir) {
         TInstDlg dialog;
-        dialog.presetFolder(platform::toUi(DefaultLocalDataDir()));
+        dialog.presetFolder(TInstDlg::shownFolder(DefaultLocalDataDir()));
         if (dialog.exec() != TInstDlg::ResultOk) platform::Halt(1);
         platform::WriteProfileString(LocalDirSection, LocalDirKey, ProgramVersion + "," + LocalDir);
     } else {

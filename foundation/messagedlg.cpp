@@ -38,6 +38,11 @@ QWidget* visibleLobby(const foundation::MessageAnchors& anchors) {
     return anchors.lobby && anchors.lobby->isVisible() ? anchors.lobby : nullptr;
 }
 
+QRect screenArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+}
+
 std::string withoutAccelerators(std::string caption) {
     std::erase(caption, '&');
     return caption;
@@ -54,15 +59,31 @@ void installMessageAnchors(std::function<MessageAnchors()> anchors) {
 QPoint messagePosition(QSize outerSize, bool fromLobbyFrame) {
     const QPoint half(outerSize.width() / 2, outerSize.height() / 2);
     const MessageAnchors anchors = Anchors ? Anchors() : MessageAnchors{};
-    if (QWidget* lobby = visibleLobby(anchors)) {
+    QPoint at;
+    if (QWidget* lobby = visibleLobby(anchors); lobby && isOnScreen(lobby)) {
         const QPoint clientCentre(lobby->width() / 2, lobby->height() / 2);
-        if (fromLobbyFrame) return lobby->pos() + clientCentre - half;
-        return lobby->mapToGlobal(clientCentre - half);
+        at = fromLobbyFrame ? lobby->pos() + clientCentre - half : lobby->mapToGlobal(clientCentre - half);
+    } else if (anchors.boardPaintBox && isOnScreen(anchors.boardPaintBox->window())) {
+        at = anchors.boardPaintBox->mapToGlobal(anchors.boardCentre - half);
+    } else if (QWidget* active = QApplication::activeWindow(); active && isOnScreen(active)) {
+        at = active->frameGeometry().center() - half;
+    } else {
+        // The main window waits off screen until it is placed: a message shown before then would be
+        // out of sight, so it is centred on the screen.
+        at = screenArea().center() - half;
     }
-    if (anchors.boardPaintBox) return anchors.boardPaintBox->mapToGlobal(anchors.boardCentre - half);
-    if (QWidget* active = QApplication::activeWindow()) return active->frameGeometry().center() - half;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return (screen ? screen->availableGeometry().center() : QPoint()) - half;
+    return keptOnScreen(at, outerSize);
+}
+
+bool isOnScreen(const QWidget* window) {
+    return window->isVisible() && screenArea().intersects(window->frameGeometry());
+}
+
+QPoint keptOnScreen(QPoint at, QSize outerSize) {
+    const QRect area = screenArea();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outerSize.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outerSize.height())));
+    return at;
 }
 
 } // namespace foundation
@@ -133,7 +154,8 @@ void TMessageDlg::build(const std::string& Msg, std::uint16_t Flags) {
 }
 
 void TMessageDlg::reject() {
-    if (!Button2->isHidden()) done(ResultSecond);
+    // Esc and closing the window answer as the box's last button does: the second one, or the only one.
+    done(Button2->isHidden() ? ResultFirst : ResultSecond);
 }
 
 int ShowMessageDlg(const std::string& Msg, std::uint16_t Flags) {

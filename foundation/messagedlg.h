@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QSize>
 
 #include <cstdint>
 #include <functional>
@@ -40,7 +41,7 @@ public:
     std::vector<QLabel*> Labels;
 
 protected:
-    // Esc answers 2 while the second button is there, and does nothing otherwise.
+    // Esc answers 2 while the second button is there, and 1 when the box has only its first button.
     void reject() override;
 };
 
@@ -59,6 +60,13 @@ void installMessageAnchors(std::function<MessageAnchors()> anchors);
 // The screen position of a window of the given outer size: centred on the lobby's client area while
 // the lobby is visible (from the lobby's outer corner when `fromLobbyFrame`, as the modal box does,
 // else from its client corner, as the note does), else centred on the board centre point.
+// Whatever the anchors, the result keeps the whole window on the screen; an anchor that is hidden or off
+// screen (the main window before it is placed) is passed over, down to the centre of the screen.
 QPoint messagePosition(QSize outerSize, bool fromLobbyFrame);
+
+// True when the window is shown and at least part of it lies on the screen.
+bool isOnScreen(const QWidget* window);
+// The top-left corner nearest to `at` that keeps a window of the outer size inside the screen.
+QPoint keptOnScreen(QPoint at, QSize outerSize);
 
 } // namespace foundation

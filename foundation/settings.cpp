@@ -176,10 +176,11 @@ void loadNetAndPreferences(const core::IniFile& ini, const SettingsBlock& defaul
 void saveDisplayColorsHelpSound(core::IniFile& ini) {
     ini.writeBool("Rules", "Notation", Settings.Rules.Notation);
     ini.writeString("Browser", "Path", Settings.Browser.Path);
-    ini.writeInteger("Display", "ResolutionN", ThemeChar - '0');
+    const StoredChoices& kept = KeptChoices;
+    ini.writeInteger("Display", "ResolutionN", kept.themeChar.value_or(ThemeChar) - '0');
     ini.writeInteger("Display", "Langage", NextLanguage != 0 ? NextLanguage : Language);
     const auto& display = Settings.Display;
-    ini.writeBool("Display", "Coord", display.Coord);
+    ini.writeBool("Display", "Coord", kept.coord.value_or(display.Coord));
     ini.writeBool("Display", "Drag", display.Drag);
     ini.writeBool("Display", "ToolBar", display.ToolBar);
     ini.writeBool("Display", "StatusBar", display.StatusBar);

@@ -5,6 +5,17 @@
 #include "foundation/core/textrecords.h"
 #include "platform/screen.h"
 
+#include <QString>
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* NoTextTableMessage =
+    "Les fichiers de textes (DATA/String*.DAT) manquent. / The text files (DATA/String*.DAT) are missing.";
+
+} // namespace
+
 std::string EmptyListText;
 std::array<std::string, 4> ResultKindNames;
 
@@ -38,8 +49,13 @@ void LoadLanguage() {
         LoadTexts(Language);
     } else {
         Language = 2;
-        // No text is available for a message.
-        if (!core::fileExists(foundation::textFilePath(2))) platform::Halt(1);
+        if (!core::fileExists(foundation::textFilePath(2))) {
+            // No text of the table can say it: a short message of its own, in both languages.
+            std::fprintf(stderr, "brevalune: %s\n", NoTextTableMessage);
+            platform::ShowPlatformMessage(QString::fromLatin1(NoTextTableMessage),
+                                          QStringLiteral("Brevalune"));
+            platform::Halt(1);
+        }
         LoadTexts(2);
     }
     EmptyListText = TextTable[186];

@@ -25,7 +25,6 @@ std::string OperatorTarget;
 namespace {
 
 constexpr char ScoreSeparator = '\xE0'; // "à" between the two scores
-constexpr std::string_view UnlimitedLength = "9999";
 constexpr std::string_view UnknownAverage = "----";
 
 // The text before the first `mark`, and the text after it; without a mark nothing comes before it
@@ -38,10 +37,6 @@ std::string before(std::string_view text, char mark) {
 std::string after(std::string_view text, char mark) {
     const std::size_t at = text.find(mark);
     return std::string(at == std::string_view::npos ? text : text.substr(at + 1));
-}
-
-bool isComputerPlayer(std::string_view name) {
-    return lobby::upperCase(name) == lobby::upperCase(ComputerOpponentName);
 }
 
 bool listed(const std::vector<std::string>& names, const std::string& name) {
@@ -80,8 +75,14 @@ char fileNameChar(char c) {
     return c;
 }
 
-// "%d" in a text replaced by the numbers in order ("%%" is a percent sign); a text from a data file is
-// never handed to printf.
+} // namespace
+
+namespace lobby {
+
+bool isComputerPlayer(std::string_view name) {
+    return upperCase(name) == upperCase(ComputerOpponentName);
+}
+
 std::string formatCounts(const std::string& text, std::initializer_list<int> numbers) {
     std::string result;
     auto next = numbers.begin();
@@ -97,10 +98,6 @@ std::string formatCounts(const std::string& text, std::initializer_list<int> num
     }
     return result;
 }
-
-} // namespace
-
-namespace lobby {
 
 LobbySeam& lobbySeam() {
     return installedSeam();
@@ -162,7 +159,7 @@ std::optional<lobby::MatchPreview> OpenMatchPreview(const std::string& Line) {
     std::string length = before(rest, ']');
     if (!length.empty() && length[0] == '-') length.erase(0, 1);
     length = TrimWhite(length);
-    view.Length = length == UnlimitedLength ? Text(296) : length;
+    view.Length = length == lobby::UnlimitedLength ? Text(296) : length;
     return view;
 }
 
@@ -216,7 +213,7 @@ std::string FormatMatchCounts(std::string_view F) {
         value = net::fieldToInt(TrimWhite(item.empty() ? item : item.substr(1)));
         start = end + 1;
     }
-    return formatCounts(Text(304), {values[0] + values[1] + values[2], values[0], values[1]});
+    return lobby::formatCounts(Text(304), {values[0] + values[1] + values[2], values[0], values[1]});
 }
 
 void OpenUrlConfirmed(const std::string& Address) {

@@ -8,6 +8,7 @@
 #include "lobby/lobbymodel.h"
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,16 @@ struct MatchPreview {
     std::string Score2;
     std::string Length; // text 296 for an unlimited match
 };
+
+// The length field of an unlimited match.
+inline constexpr std::string_view UnlimitedLength = "9999";
+
+// The name is the computer player's (ignoring case).
+bool isComputerPlayer(std::string_view name);
+
+// "%d" in a text replaced by the numbers in order ("%%" is a percent sign); a text from a data file is
+// never handed to printf.
+std::string formatCounts(const std::string& text, std::initializer_list<int> numbers);
 
 // A current-match line as the lobby stores it: two member marks, the line as received and the
 // average rating ("----" when it is not known); an empty line for a text that does not end with "]".

@@ -6,27 +6,6 @@
 
 namespace lobby {
 
-char upperChar(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7))
-        return static_cast<char>(byte - 32);
-    if (byte == 0x9A || byte == 0x9C || byte == 0x9E) return static_cast<char>(byte - 16); // š œ ž
-    if (byte == 0xFF) return static_cast<char>(0x9F);                                      // ÿ
-    return c;
-}
-
-std::string upperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        c = upperChar(c);
-    return upper;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return upperChar(x) == upperChar(y); });
-}
-
 const ModelList::Line& ModelList::at(int index) const {
     if (index < 0 || index >= Count()) throw std::out_of_range("list index out of bounds");
     return m_lines[static_cast<std::size_t>(index)];

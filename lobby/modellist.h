@@ -5,6 +5,7 @@
 // character set, as the list boxes compare them; a look-up of a text that no line holds is answered
 // from a hash index, so a burst of arrivals and departures costs no scan of the whole list.
 
+#include "foundation/core/codepage.h"
 #include "lobby/tclient.h"
 
 #include <string>
@@ -15,11 +16,16 @@
 
 namespace lobby {
 
-// Upper case of the program's character set (Windows-1252): ASCII letters and the accented letters
-// that have a capital in the code page.
-char upperChar(char c);
-std::string upperCase(std::string_view text);
-bool sameIgnoringCase(std::string_view a, std::string_view b);
+// Names compare and sort in Windows-1252 upper case, accented letters included.
+inline char upperChar(char c) {
+    return core::cp1252Upper(c);
+}
+inline std::string upperCase(std::string_view text) {
+    return core::cp1252Uppercased(text);
+}
+inline bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return core::equalsIgnoringCp1252Case(a, b);
+}
 
 class ModelList {
 public:

@@ -1,15 +1,10 @@
 #include "net/clock.h"
 
-#include <chrono>
+#include "platform/screen.h"
 
 namespace {
 
-std::uint32_t monotonicTicks() {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
-net::TickSource source = monotonicTicks;
+net::TickSource source = platform::tickCount;
 
 } // namespace
 
@@ -20,7 +15,7 @@ std::uint32_t tickCount() {
 }
 
 void setTickSource(TickSource newSource) {
-    source = newSource ? newSource : monotonicTicks;
+    source = newSource ? newSource : platform::tickCount;
 }
 
 } // namespace net

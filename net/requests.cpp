@@ -9,9 +9,7 @@
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
 #include "net/pump.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/screen.h"
 
 #include <sys/utsname.h>
 
@@ -54,11 +52,6 @@ std::string platformVersion() {
         if (dot != std::string::npos) core::parseInt(release.substr(dot + 1, end - dot - 1), minor);
     }
     return number(major) + "." + number(minor);
-}
-
-int screenWidth() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().width() : 0;
 }
 
 void purge(bool forgetOpponent) {
@@ -251,8 +244,8 @@ unsigned clientCode() {
 }
 
 std::string clientInfo() {
-    return "34_32-" + number(screenWidth()) + "-" + std::string(1, ThemeChar) + "-" + platformVersion() +
-           "-" + Settings.Net.IdPub;
+    return "34_32-" + number(platform::screenWidth()) + "-" + std::string(1, ThemeChar) + "-" +
+           platformVersion() + "-" + Settings.Net.IdPub;
 }
 
 bool peerIdAwaited() {

@@ -4,6 +4,7 @@
 #include "foundation/core/globals.h"
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -15,6 +16,10 @@ void toStandardError(const std::string& text) {
 TraceWriter lineWriter;
 TraceWriter errorWriter = toStandardError;
 
+// The operator's "see password and e-mail address" request is answered by a notice that holds them;
+// from the request to that notice, received notices are traced masked.
+bool secretNoticeAwaited = false;
+
 } // namespace
 
 void InstallTraceWriters(TraceWriter line, TraceWriter error) {
@@ -25,10 +30,11 @@ void InstallTraceWriters(TraceWriter line, TraceWriter error) {
 void ResetTraceWriters() {
     lineWriter = nullptr;
     errorWriter = toStandardError;
+    secretNoticeAwaited = false;
 }
 
 void TraceLine(const std::string& Text) {
-    if (net::traceLinesWanted()) lineWriter(Text);
+    if (net::traceLinesWanted()) lineWriter(net::maskedTraceLine(Text));
 }
 
 void TraceError(const std::string& Text) {
@@ -39,6 +45,22 @@ namespace net {
 
 bool traceLinesWanted() {
     return SysopLevel != 0 && lineWriter;
+}
+
+std::string maskedTraceLine(const std::string& line) {
+    constexpr std::string_view secretRequest = "S: @Master:7:";
+    if (line.compare(0, secretRequest.size(), secretRequest) == 0) {
+        secretNoticeAwaited = true;
+        return line;
+    }
+    if (!secretNoticeAwaited || line.compare(0, 2, "R:") != 0) return line;
+    for (const std::string_view notice : {" #Display:", " #Sysop:"}) {
+        const std::size_t at = line.find(notice);
+        if (at == std::string::npos) continue;
+        secretNoticeAwaited = false;
+        return line.substr(0, at + 2) + "<masked>";
+    }
+    return line;
 }
 
 } // namespace net

@@ -23,4 +23,9 @@ namespace net {
 // Whether a protocol line would be kept, so that senders skip building lines nobody records.
 bool traceLinesWanted();
 
+// A protocol line as the trace shows it. Sent lines arrive with their secret fields already masked
+// (`maskedForTrace`); after the operator's request for a player's password and e-mail address the
+// notice that answers it is shown as "<masked>" after its " #"; later lines show as they are.
+std::string maskedTraceLine(const std::string& line);
+
 } // namespace net

@@ -1,8 +1,8 @@
 #include "platform/screen.h"
 
 #include "platform/application.h"
-#include "platform/cp1252.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -74,8 +74,11 @@ std::string ParamStr(int index) {
                    ? arguments[static_cast<std::size_t>(index)]
                    : std::string();
     }
+    // The arguments are given back as the system passed them: the program file and any folder named
+    // there are paths in the file system's own encoding.
     const QStringList arguments = QCoreApplication::arguments();
-    return index >= 0 && index < arguments.size() ? fromUi(arguments.at(index)) : std::string();
+    return index >= 0 && index < arguments.size() ? QFile::encodeName(arguments.at(index)).toStdString()
+                                                  : std::string();
 }
 
 void setProgramArguments(std::vector<std::string> arguments) {

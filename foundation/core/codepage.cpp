@@ -1,5 +1,6 @@
 #include "foundation/core/codepage.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 
@@ -97,6 +98,19 @@ std::string utf8Text(std::string_view bytes) {
     for (const char c : bytes)
         appendUtf8(out, cp1252CodePoint(static_cast<unsigned char>(c)));
     return out;
+}
+
+std::string cp1252Uppercased(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        c = cp1252Upper(c);
+    return upper;
+}
+
+bool equalsIgnoringCp1252Case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return cp1252Upper(x) == cp1252Upper(y);
+           });
 }
 
 } // namespace core

@@ -51,4 +51,18 @@ std::string sourceText(std::string_view utf8);
 // Program text as UTF-8, for the console and the file system.
 std::string utf8Text(std::string_view bytes);
 
+// Upper case in Windows-1252: the ASCII letters and the accented letters that have a capital in the
+// code page, for names compared or sorted the way players read them.
+constexpr char cp1252Upper(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7))
+        return static_cast<char>(byte - 32);
+    if (byte == 0x9A || byte == 0x9C || byte == 0x9E) return static_cast<char>(byte - 16); // š œ ž
+    if (byte == 0xFF) return static_cast<char>(0x9F);                                      // ÿ
+    return c;
+}
+static_assert(cp1252Upper('\xE9') == '\xC9' && cp1252Upper('\xF7') == '\xF7');
+std::string cp1252Uppercased(std::string_view text);
+bool equalsIgnoringCp1252Case(std::string_view a, std::string_view b);
+
 } // namespace core

@@ -1,5 +1,7 @@
 #include "foundation/core/files.h"
 
+#include "foundation/core/strings.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -15,13 +18,6 @@ namespace fs = std::filesystem;
 namespace core {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -74,7 +70,7 @@ std::string resolveCase(const std::string& path) {
         const fs::path parent = resolved.empty() ? fs::path(".") : resolved;
         fs::path found;
         for (fs::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
-            if (equalsIgnoringCase(it->path().filename().string(), component.string())) {
+            if (equalsIgnoringAsciiCase(it->path().filename().string(), component.string())) {
                 found = resolved / it->path().filename();
                 break;
             }
@@ -102,8 +98,14 @@ bool ensureDirectory(const std::string& path) {
     std::string normal = path;
     std::replace(normal.begin(), normal.end(), '\\', '/');
     std::error_code error;
-    fs::create_directories(normal, error);
-    return !error && fs::is_directory(normal, error);
+    if (normal.empty()) return false;
+    fs::path made = normal.front() == '/' ? fs::path("/") : fs::path();
+    for (const fs::path& component : fs::path(normal).relative_path()) {
+        if (component.empty()) continue;
+        made /= component;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return fs::is_directory(normal, error);
 }
 
 std::string withTrailingSlash(std::string folder) {

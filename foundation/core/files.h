@@ -14,8 +14,11 @@ std::optional<std::string> readFile(const std::string& path);
 
 // Replaces `path` with `contents`: written to a temporary sibling, flushed to disk, then renamed over
 // the original, so a crash leaves either the old file or the new one, never half of one. `mode` is
-// the new file's permission bits.
-bool writeFileAtomic(const std::string& path, std::string_view contents, unsigned mode = 0644);
+// the new file's permission bits: by default only the user's, as for everything in the local data
+// folder; the generated read-only data is written for everyone.
+inline constexpr unsigned PrivateFileMode = 0600;
+inline constexpr unsigned PublicFileMode = 0644;
+bool writeFileAtomic(const std::string& path, std::string_view contents, unsigned mode = PrivateFileMode);
 
 // The data files' names are spelt in more than one case by their users, and Linux names are case
 // sensitive: each component of `path` that does not exist as written is looked up ignoring ASCII case
@@ -26,7 +29,8 @@ std::string resolveCase(const std::string& path);
 bool fileExists(const std::string& path);
 bool directoryExists(const std::string& path);
 
-// Creates the folder and its missing parents; true when it exists afterwards.
+// Creates the folder and its missing parents, each readable by the user only (the folders the program
+// makes hold the user's settings, games and keys); true when it exists afterwards.
 bool ensureDirectory(const std::string& path);
 
 // `folder` with one trailing '/' (a backslash counts as a separator too and is turned into '/').

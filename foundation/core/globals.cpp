@@ -72,6 +72,7 @@ SettingsBlock Settings;
 std::uint8_t Language = 1;
 std::uint8_t NextLanguage = 0;
 char ThemeChar = '0';
+StoredChoices KeptChoices;
 std::string LoginName;
 std::string LoginPassword;
 bool AskPass = true;
@@ -145,6 +146,7 @@ void ResetGlobalState() {
     WebSiteUrl.clear();
 
     Settings = SettingsBlock{};
+    KeptChoices = StoredChoices{};
     Language = 1;
     NextLanguage = 0;
     ThemeChar = '0';

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // ---- Directories and start-up facts ------------------------------------------------------------------
@@ -207,6 +208,17 @@ struct SettingsBlock {
 };
 
 extern SettingsBlock Settings;
+
+// The user's own choices where the program runs for a while with something else in their place: the
+// compact layout forces the point numbers off and a theme that fits it, and a
+// damaged theme is replaced by the other standard one. SaveSettings writes these choices, not what is
+// in use, so that the next normal start (or the repaired theme) is what the user chose. A new choice
+// of the user drops the kept one.
+struct StoredChoices {
+    std::optional<bool> coord;
+    std::optional<char> themeChar;
+};
+extern StoredChoices KeptChoices;
 
 extern std::uint8_t Language;     // 1 French, 2 English, 3 Spanish, 0 = ask at start
 extern std::uint8_t NextLanguage; // the language chosen for the next start

@@ -1,6 +1,7 @@
 #include "foundation/core/inifile.h"
 
 #include "foundation/core/files.h"
+#include "foundation/core/strings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,13 +9,6 @@
 namespace core {
 
 namespace {
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return result;
-}
 
 std::string_view trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -70,12 +64,12 @@ IniFile::IniFile(std::string path) : m_path(resolveCase(path)) {
         const std::string_view body = trimmed(text);
         if (!body.empty() && body.front() == '[') {
             const std::size_t close = body.find(']');
-            section = lowered(
+            section = asciiLowered(
                 trimmed(body.substr(1, close == std::string_view::npos ? body.size() - 1 : close - 1)));
             line.section = section;
         } else if (const std::size_t equals = body.find('=');
                    equals != std::string_view::npos && body[0] != ';') {
-            line.key = lowered(trimmed(body.substr(0, equals)));
+            line.key = asciiLowered(trimmed(body.substr(0, equals)));
         }
         m_lines.push_back(std::move(line));
     }
@@ -86,8 +80,8 @@ IniFile::~IniFile() {
 }
 
 int IniFile::findKey(std::string_view section, std::string_view key) const {
-    const std::string s = lowered(trimmed(section));
-    const std::string k = lowered(trimmed(key));
+    const std::string s = asciiLowered(trimmed(section));
+    const std::string k = asciiLowered(trimmed(key));
     for (std::size_t i = 0; i < m_lines.size(); ++i)
         if (!m_lines[i].key.empty() && m_lines[i].section == s && m_lines[i].key == k)
             return static_cast<int>(i);
@@ -95,7 +89,7 @@ int IniFile::findKey(std::string_view section, std::string_view key) const {
 }
 
 int IniFile::sectionEnd(std::string_view section) const {
-    const std::string s = lowered(trimmed(section));
+    const std::string s = asciiLowered(trimmed(section));
     int end = -1;
     for (std::size_t i = 0; i < m_lines.size(); ++i)
         if (m_lines[i].section == s && !trimmed(m_lines[i].text).empty()) end = static_cast<int>(i) + 1;
@@ -122,7 +116,7 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool defa
 }
 
 std::vector<std::string> IniFile::readSection(std::string_view section) const {
-    const std::string s = lowered(trimmed(section));
+    const std::string s = asciiLowered(trimmed(section));
     std::vector<std::string> keys;
     for (const Line& line : m_lines)
         if (line.section == s && !line.key.empty()) {
@@ -157,15 +151,15 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         }
         return;
     }
-    const std::string s = lowered(trimmed(section));
+    const std::string s = asciiLowered(trimmed(section));
     const int end = sectionEnd(section);
     if (end < 0) {
         if (!m_lines.empty() && !trimmed(m_lines.back().text).empty())
             m_lines.push_back({"", m_lines.back().section, {}});
         m_lines.push_back({"[" + std::string(trimmed(section)) + "]", s, {}});
-        m_lines.push_back({text, s, lowered(trimmed(key))});
+        m_lines.push_back({text, s, asciiLowered(trimmed(key))});
     } else {
-        m_lines.insert(m_lines.begin() + end, Line{text, s, lowered(trimmed(key))});
+        m_lines.insert(m_lines.begin() + end, Line{text, s, asciiLowered(trimmed(key))});
     }
     m_dirty = true;
 }
@@ -179,7 +173,7 @@ void IniFile::writeBool(std::string_view section, std::string_view key, bool val
 }
 
 void IniFile::eraseSection(std::string_view section) {
-    const std::string s = lowered(trimmed(section));
+    const std::string s = asciiLowered(trimmed(section));
     const auto removed =
         std::remove_if(m_lines.begin(), m_lines.end(), [&](const Line& line) { return line.section == s; });
     if (removed != m_lines.end()) {

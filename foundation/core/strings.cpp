@@ -1,5 +1,6 @@
 #include "foundation/core/strings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -71,6 +72,25 @@ std::string TrimWhite(std::string_view S) {
 }
 
 namespace core {
+
+std::string asciiLowered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = asciiLower(c);
+    return result;
+}
+
+std::string asciiUppered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = asciiUpper(c);
+    return result;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
 
 bool parseInt(std::string_view text, int& value) {
     if (text.empty()) return false;

@@ -31,6 +31,18 @@ inline std::string cutTo(std::string_view text, std::size_t limit) {
     return std::string(text.substr(0, limit));
 }
 
+// Case folding of the ASCII letters only: the bytes above 127 are letters of several languages in
+// Windows-1252 and file names in UTF-8, so they are compared as they stand.
+inline char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+inline char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+std::string asciiLowered(std::string_view text);
+std::string asciiUppered(std::string_view text);
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // Strict decimal parse of the whole text (an optional leading '-', digits only); nothing on garbage.
 bool parseInt(std::string_view text, int& value);
 

@@ -2,20 +2,11 @@
 
 #include "foundation/core/bytes.h"
 #include "foundation/core/cipher.h"
+#include "foundation/core/strings.h"
 
 #include <algorithm>
 
 namespace core {
-
-namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-} // namespace
 
 std::vector<ArchiveEntry> readArchiveDirectory(std::string_view file) {
     std::vector<ArchiveEntry> entries;
@@ -52,7 +43,7 @@ std::vector<std::string> readArchiveLines(std::string_view file, std::uint32_t o
 std::vector<std::string> readArchiveEntry(std::string_view file, std::string_view name) {
     std::vector<std::string> lines;
     for (const ArchiveEntry& entry : readArchiveDirectory(file)) {
-        if (!sameIgnoringCase(entry.name, name)) continue;
+        if (!equalsIgnoringAsciiCase(entry.name, name)) continue;
         std::vector<std::string> more = readArchiveLines(file, entry.offset);
         lines.insert(lines.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }

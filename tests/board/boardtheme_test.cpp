@@ -50,6 +50,30 @@ protected:
         GlobalStateTest::TearDown();
     }
     std::string m_dir;
+
+    // A theme's sprites, cut from its archive, and the width of its board picture.
+    struct CutTheme {
+        BoardSprites sprites;
+        TMyBitmap skin{1, 1};
+        ThemeArchive archive; // left after its last record
+        int boardWidth = 0;
+    };
+    // Applies the theme's description and cuts every sprite of its archive.
+    static void cutAllSprites(char theme, CutTheme& cut) {
+        const auto parsed = ParseThemeDescription(core::readFile(ThemeDescriptionPath(theme)).value_or(""));
+        ASSERT_TRUE(std::holds_alternative<ThemeDescription>(parsed));
+        ApplyThemeDescription(std::get<ThemeDescription>(parsed));
+        ASSERT_TRUE(cut.archive.open(ThemeArchivePath(theme)));
+        for (int number = 0; number < ThemeBitmapCount; ++number) {
+            TMyBitmap bitmap;
+            ASSERT_EQ(cut.archive.readBitmap(bitmap), std::nullopt);
+            if (number == 1) cut.boardWidth = bitmap.Width();
+            if (number >= 2) {
+                ASSERT_EQ(CutThemeSprites(number, bitmap, CurrentSpriteGeometry(), cut.sprites, cut.skin),
+                          std::nullopt);
+            }
+        }
+    }
 };
 
 } // namespace
@@ -124,23 +148,12 @@ TEST_F(ThemeTest, TheGeneratedThemesCanBeUsed) {
 TEST_F(ThemeTest, EverySpriteHasItsRectanglesSize) {
     for (const char theme : {'1', '2'}) {
         SCOPED_TRACE(theme);
-        const auto parsed = ParseThemeDescription(core::readFile(ThemeDescriptionPath(theme)).value_or(""));
-        ASSERT_TRUE(std::holds_alternative<ThemeDescription>(parsed));
-        ApplyThemeDescription(std::get<ThemeDescription>(parsed));
-        ThemeArchive archive;
-        ASSERT_TRUE(archive.open(ThemeArchivePath(theme)));
-        BoardSprites sprites;
-        TMyBitmap skin(1, 1);
-        for (int number = 0; number < ThemeBitmapCount; ++number) {
-            TMyBitmap bitmap;
-            ASSERT_EQ(archive.readBitmap(bitmap), std::nullopt);
-            if (number == 1) {
-                EXPECT_EQ(bitmap.Width(), BoardOffsetX + 800);
-            } else if (number >= 2) {
-                ASSERT_EQ(CutThemeSprites(number, bitmap, CurrentSpriteGeometry(), sprites, skin),
-                          std::nullopt);
-            }
-        }
+        CutTheme cut;
+        ASSERT_NO_FATAL_FAILURE(cutAllSprites(theme, cut));
+        EXPECT_EQ(cut.boardWidth, BoardOffsetX + 800);
+        const BoardSprites& sprites = cut.sprites;
+        TMyBitmap& skin = cut.skin;
+        ThemeArchive& archive = cut.archive;
         const auto size = [](const TMyBitmap& b) { return std::make_pair(b.Width(), b.Height()); };
         const auto square = [](int n) { return std::make_pair(n, n); };
         for (int side = 1; side <= 2; ++side) {
@@ -203,4 +216,24 @@ TEST_F(ThemeTest, AShortDescriptionMakesTheThemeUnusable) {
     const std::string text = core::readFile(m_dir + "DATA/1.dat").value_or("");
     core::writeFileAtomic(m_dir + "DATA/1.dat", text.substr(0, text.size() / 2));
     EXPECT_NE(CheckTheme('1'), std::nullopt);
+}
+
+// Where the mask lets a light checker through, its picture is the checker itself, never the dark
+// colour the outermost half-covered pixels are blended with (that shows as marks at the disc's edges).
+TEST_F(ThemeTest, TheCheckerMaskShowsNoEdgeColour) {
+    for (const char theme : {'1', '2'}) {
+        SCOPED_TRACE(theme);
+        CutTheme cut;
+        ASSERT_NO_FATAL_FAILURE(cutAllSprites(theme, cut));
+        const QImage mask = cut.sprites.CheckerMask.image();
+        const QImage light = cut.sprites.Checkers[1].image();
+        int shown = 0;
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x) {
+                if (mask.pixel(x, y) != 0xFF000000u) continue;
+                ++shown;
+                EXPECT_GE(qGray(light.pixel(x, y)), 0x58) << "at " << x << "," << y;
+            }
+        EXPECT_GT(shown, CheckerSize * CheckerSize / 2);
+    }
 }

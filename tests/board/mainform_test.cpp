@@ -7,6 +7,8 @@
 #include "foundation/boardwindow.h"
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
+#include "foundation/core/inifile.h"
+#include "foundation/settings.h"
 #include "board/toolbuttonbox.h"
 #include "controls/frame.h"
 #include "controls/splash.h"
@@ -286,6 +288,12 @@ TEST_F(MainFormTest, DialogsArePlacedOverTheLobbyOrTheBoardAndKeptOnScreen) {
     EXPECT_GE(large.y(), 0);
     EXPECT_LE(large.x() + 706, platform::screenWidth());
     EXPECT_LE(large.y() + 585, platform::screenHeight());
+
+    // While the main window waits off screen, a dialog goes to the middle of the screen.
+    form.setLeft(-9876);
+    PlaceDialog(&dialog);
+    EXPECT_EQ(dialog.pos(),
+              QPoint((platform::screenWidth() - 206) / 2, (platform::screenHeight() - 125) / 2));
 }
 
 TEST(ClampToScreen, AFormPastTheEdgesComesBack) {
@@ -355,4 +363,111 @@ TEST_F(MainFormTest, AScreenshotShowsTheBoardPicture) {
         const QColor ivory = shown(six.x(), six.y());
         EXPECT_GT(ivory.lightness(), 150);
     }
+}
+
+namespace {
+
+std::string firstHalf(std::string text) {
+    return text.substr(0, text.size() / 2);
+}
+
+// What a disk error leaves: the right length, other bytes.
+std::string scrambled(std::string text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>(0x80 + (i * 37) % 0x7F);
+    return text;
+}
+
+core::IniFile savedSettings() {
+    return core::IniFile(AppDir + "QUORVA.INI");
+}
+
+} // namespace
+
+// A damaged file of the large theme: the program opens with the small one and says why in the theme
+// menu, and the fallback is not stored, so the repaired theme opens again at the next start.
+TEST_F(MainFormTest, ADamagedThemeFallsBackWithoutBecomingTheUsersChoice) {
+    struct Case {
+        const char* file;
+        std::string (*damage)(std::string);
+        bool listed;
+    };
+    for (const Case c : {Case{"1.dat", firstHalf, false}, Case{"1.dat", scrambled, false},
+                         Case{"B1.dat", firstHalf, true}, Case{"B1.dat", scrambled, true}}) {
+        SCOPED_TRACE(std::string(c.file) + (c.damage == firstHalf ? " cut short" : " scrambled"));
+        DestroyLastingWindows();
+        ResetGlobalState();
+        ResetBoardGeometry();
+        AppDir = LocalDir = m_root + "program/";
+        const std::string path = AppDir + "DATA/" + c.file;
+        const std::string intact = core::readFile(path).value_or("");
+        ASSERT_FALSE(intact.empty());
+        core::writeFileAtomic(path, c.damage(intact));
+        useTheme('1');
+        {
+            TMainForm form;
+            runStartUp(form);
+            EXPECT_EQ(ThemeChar, '2');
+            EXPECT_EQ(CheckerSize, 28);
+            QAction* large = form.b[1];
+            EXPECT_EQ(large->isVisible(), c.listed);
+            EXPECT_FALSE(large->isEnabled());
+            if (c.listed) {
+                EXPECT_TRUE(large->text().contains(QStringLiteral("damaged")));
+                EXPECT_FALSE(large->statusTip().isEmpty());
+            }
+            EXPECT_TRUE(form.b[2]->isChecked());
+            SaveSettings();
+        }
+        EXPECT_EQ(savedSettings().readInteger("Display", "ResolutionN", 0), 1);
+        EXPECT_TRUE(m_messages.empty());
+        core::writeFileAtomic(path, intact);
+    }
+}
+
+// A theme damaged after the menu was made: choosing it says why and leaves the board as it was.
+TEST_F(MainFormTest, ChoosingADamagedThemeSaysWhy) {
+    TMainForm form;
+    runStartUp(form);
+    const std::string path = AppDir + "DATA/B2.dat";
+    core::writeFileAtomic(path, firstHalf(core::readFile(path).value_or("")));
+    EXPECT_FALSE(form.b10Click(form.b[2]));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("damaged"), std::string::npos);
+    EXPECT_EQ(ThemeChar, '1');
+    EXPECT_FALSE(form.b[2]->isEnabled());
+    EXPECT_TRUE(form.b[1]->isChecked());
+}
+
+// Started once with "480" on a large screen: the compact layout with the small theme; what it forces
+// is not written back, so the next normal start has its point numbers and its large theme.
+TEST_F(MainFormTest, TheCompactLayoutForcesNothingIntoTheSettings) {
+    core::writeFileAtomic(AppDir + "QUORVA.INI", "[Net]\r\nLogin=Tester\r\n[Display]\r\nResolutionN=1\r\n"
+                                                 "Coord=1\r\n");
+    platform::setProgramArguments({"brevalune", "480"});
+    {
+        TMainForm form;
+        runStartUp(form);
+        EXPECT_EQ(ThemeChar, '2');
+        EXPECT_FALSE(Settings.Display.Coord);
+        EXPECT_EQ(form.clientWidth(), 640 - 6); // 640 with its frame
+        for (int i = 1; i <= 9; ++i)
+            EXPECT_TRUE(QRect(QPoint(0, 0), form.size())
+                            .contains(form.Gbtn[static_cast<std::size_t>(i)]->geometry()));
+        EXPECT_FALSE(form.b[1]->isEnabled()); // the large theme does not fit the compact window
+        SaveSettings();
+    }
+    const core::IniFile saved = savedSettings();
+    EXPECT_EQ(saved.readInteger("Display", "ResolutionN", 0), 1);
+    EXPECT_TRUE(saved.readBool("Display", "Coord", false));
+
+    DestroyLastingWindows();
+    ResetGlobalState();
+    ResetBoardGeometry();
+    AppDir = LocalDir = m_root + "program/";
+    platform::setProgramArguments({"brevalune"});
+    TMainForm form;
+    runStartUp(form);
+    EXPECT_EQ(ThemeChar, '1');
+    EXPECT_TRUE(Settings.Display.Coord);
 }

@@ -6,14 +6,18 @@
 #include "foundationfixture.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -126,13 +130,50 @@ TEST_F(MessageDlgTest, EnterPressesTheFirstButtonOtherwise) {
     EXPECT_EQ(ShowMessageDlg("Question", 9), 2);
 }
 
-TEST_F(MessageDlgTest, EscDoesNothingWhenThereIsOneButton) {
-    whenShown([](TMessageDlg& box) {
-        press(box, Qt::Key_Escape);
-        EXPECT_TRUE(box.isVisible());
-        box.Button1->click();
+// Esc and the window's closing answer as the box's buttons say: the second button when there is one,
+// else the only one (so that a box with one button never leaves the user stuck).
+TEST_F(MessageDlgTest, EscAndClosingAnswerAsTheButtonsSay) {
+    struct Case {
+        std::uint16_t flags;
+        bool byEsc;
+        int expected;
+    };
+    for (const Case c : {Case{4, true, 1}, Case{4, false, 1}, Case{3, true, 2}, Case{12, false, 2},
+                         Case{69, true, 2}, Case{67, false, 2}}) {
+        SCOPED_TRACE(std::to_string(c.flags) + (c.byEsc ? " Esc" : " close"));
+        whenShown([c](TMessageDlg& box) {
+            if (c.byEsc)
+                press(box, Qt::Key_Escape);
+            else
+                box.close();
+        });
+        EXPECT_EQ(ShowMessageDlg("Fin", c.flags), c.expected);
+    }
+}
+
+// Start-up shows its first messages while the main window still waits off screen: they go to the
+// centre of the screen, and no anchor ever puts a box partly off screen.
+TEST_F(MessageDlgTest, ABoxIsOnScreenWhateverItsAnchor) {
+    QWidget board;
+    board.setGeometry(-9876, 40, 640, 480);
+    QWidget paintBox(&board);
+    paintBox.setGeometry(10, 20, 600, 400);
+    board.show();
+    foundation::installMessageAnchors([&] {
+        return foundation::MessageAnchors{nullptr, &paintBox, QPoint(320, 200)};
     });
-    EXPECT_EQ(ShowMessageDlg("Fin", 4), 1);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize outer(228 + 6, 65 + 25);
+
+    TMessageDlg beforePlacing;
+    beforePlacing.build("Players.dat", 4);
+    EXPECT_EQ(beforePlacing.pos(), screen.center() - QPoint(outer.width() / 2, outer.height() / 2));
+
+    // Over a window reaching past the screen's corner, the box is pushed back inside.
+    board.move(screen.right() - 100, screen.bottom() - 100);
+    TMessageDlg nearTheCorner;
+    nearTheCorner.build("Players.dat", 4);
+    EXPECT_TRUE(screen.contains(QRect(nearTheCorner.pos(), outer)));
 }
 
 TEST_F(MessageDlgTest, BoxesAndNotesArePlacedOverTheVisibleLobbyElseTheBoardCentre) {
@@ -146,6 +187,7 @@ TEST_F(MessageDlgTest, BoxesAndNotesArePlacedOverTheVisibleLobbyElseTheBoardCent
         return foundation::MessageAnchors{&lobby, &paintBox, QPoint(320, 200)};
     });
 
+    board.show();
     TMessageDlg overBoard;
     overBoard.build("Bonjour", 3);
     const QSize outer(228 + 6, 65 + 25);

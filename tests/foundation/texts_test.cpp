@@ -3,11 +3,16 @@
 #include "foundation/core/globals.h"
 #include "foundation/langdlg.h"
 #include "foundationfixture.h"
+#include "platform/screen.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -77,10 +82,29 @@ TEST_F(TextsTest, AChosenLanguageWithoutItsFileFallsBackToEnglish) {
     EXPECT_EQ(TextTable[1], "en one");
 }
 
-TEST_F(TextsTest, NoFrenchAndNoEnglishFileEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// Without a text table no text of it can explain the end: the user still gets a message, in both
+// languages, before the program ends with code 1.
+TEST_F(TextsTest, NoFrenchAndNoEnglishFileEndsTheProgramWithAMessage) {
+    struct Halted {
+        int code;
+    };
     installTexts(false, false, true);
-    EXPECT_EXIT(LoadLanguage(), testing::ExitedWithCode(1), "");
+    std::vector<QString> messages;
+    platform::setPlatformMessageHandler(
+        [&](const QString& text, const QString&) { messages.push_back(text); });
+    platform::setHaltHandler([](int code) { throw Halted{code}; });
+    int code = -1;
+    try {
+        LoadLanguage();
+    } catch (const Halted& halted) {
+        code = halted.code;
+    }
+    platform::setHaltHandler({});
+    platform::setPlatformMessageHandler({});
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("manquent")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("missing")));
 }
 
 TEST_F(TextsTest, TheLanguageDialogAnswersTheChosenLanguage) {
@@ -95,4 +119,27 @@ TEST_F(TextsTest, TheLanguageDialogAnswersTheChosenLanguage) {
     EXPECT_EQ(NextLanguage, 2);
     dialog.ComboBox1->setCurrentIndex(-1);
     EXPECT_FALSE(dialog.Button1->isEnabled());
+}
+
+// A French user who presses Esc or closes the window keeps French.
+TEST_F(TextsTest, EscAndTheCloseBoxOfTheLanguageDialogAnswerTheLanguageShown) {
+    for (const bool byEsc : {true, false}) {
+        SCOPED_TRACE(byEsc ? "Esc" : "close box");
+        NextLanguage = 0;
+        TLangDlg dialog;
+        dialog.show();
+        if (byEsc) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &escape);
+        } else {
+            dialog.close();
+        }
+        EXPECT_EQ(dialog.result(), 1);
+        EXPECT_EQ(NextLanguage, 1);
+    }
+    TLangDlg nothingChosen;
+    nothingChosen.ComboBox1->setCurrentIndex(-1);
+    nothingChosen.show();
+    nothingChosen.close();
+    EXPECT_EQ(nothingChosen.result(), 2);
 }

@@ -1,4 +1,5 @@
 #include "netfixture.h"
+#include "support/eventwait.h"
 
 #include "foundation/core/globals.h"
 #include "net/dispatcher.h"
@@ -79,17 +80,7 @@ private:
     int m_listener = -1;
 };
 
-// Runs the event loop until done() holds; false after a generous safety limit.
-bool runUntil(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 10000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testsupport::runUntil;
 
 void settle() {
     for (int i = 0; i < 50; ++i) {

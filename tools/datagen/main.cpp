@@ -32,7 +32,7 @@ int write(const std::string& path, const std::variant<std::string, datagen::Sour
         std::cerr << error->message << "\n";
         return 1;
     }
-    if (!core::writeFileAtomic(path, std::get<std::string>(result))) {
+    if (!core::writeFileAtomic(path, std::get<std::string>(result), core::PublicFileMode)) {
         std::cerr << path << ": cannot be written\n";
         return 1;
     }

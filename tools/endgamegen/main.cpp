@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         }
         out.u16le(static_cast<std::uint16_t>(thousandths));
     }
-    if (out.size() != EndgameFileSize || !core::writeFileAtomic(argv[1], out.data())) {
+    if (out.size() != EndgameFileSize || !core::writeFileAtomic(argv[1], out.data(), core::PublicFileMode)) {
         std::fprintf(stderr, "endgamegen: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -11,10 +11,13 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -28,6 +31,22 @@ constexpr std::size_t MaxControlLine = 1 << 16;
 // How much one connection may read in one turn of the loop, so that one busy client cannot starve
 // the others.
 constexpr std::size_t ReadBudget = 1 << 18;
+// Connections taken from one listener in one turn of the loop.
+constexpr int MaxAcceptsPerTurn = 256;
+// Milliseconds the listeners rest when no descriptor is left even to refuse a connection.
+constexpr std::int64_t AcceptPause = 100;
+// Descriptors kept free of connections: the listeners, the wake-up pipes, the database and its
+// journal files, the traffic log, the spare descriptor, the standard streams, and some slack.
+constexpr int ReservedDescriptors = 32;
+
+// The default connection cap: as many as the descriptor limit leaves room for, at most the default.
+int defaultConnectionCap() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return DefaultMaxConnections;
+    const long room = static_cast<long>(limit.rlim_cur) - ReservedDescriptors;
+    return static_cast<int>(std::clamp<long>(room, 1, DefaultMaxConnections));
+}
 
 int listenOn(int port, int& boundPort, std::string& error) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -80,6 +99,8 @@ struct Server::Impl final : Transport {
     int nextGameId = 1;
     int nextControlId = -1;
     int gameConnections = 0;
+    int maxConnections = DefaultMaxConnections;
+    std::int64_t acceptPausedUntil = 0; // while out of descriptors
     std::atomic<bool> stopping{false};
 
     explicit Impl(ServerOptions o) : options(std::move(o)) {}
@@ -110,25 +131,24 @@ struct Server::Impl final : Transport {
         if (it != connections.end()) it->second.closing = true;
     }
 
+    void drop(int session) override {
+        const auto it = connections.find(session);
+        if (it != connections.end()) it->second.dead = true;
+    }
+
     void accept(int listener, bool control) {
-        for (;;) {
+        // Bounded, so that a flood of arrivals cannot keep the loop from the connections it has.
+        for (int round = 0; round < MaxAcceptsPerTurn && !stopping; ++round) {
             sockaddr_in peer{};
             socklen_t length = sizeof peer;
             const int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &length,
                                      SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
-                if (errno == EMFILE || errno == ENFILE) {
-                    // Out of descriptors: take the pending connection with the spare one and drop it,
-                    // or it would wake every poll forever.
-                    ::close(spareFd);
-                    const int victim = ::accept(listener, nullptr, nullptr);
-                    if (victim >= 0) ::close(victim);
-                    spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-                    continue;
-                }
-                return; // EAGAIN, or an aborted connection
+                if (errno == EMFILE || errno == ENFILE) return shedArrival(listener);
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                return; // EAGAIN
             }
-            if (!control && gameConnections >= options.maxConnections) {
+            if (!control && gameConnections >= maxConnections) {
                 ::close(fd);
                 continue;
             }
@@ -145,6 +165,27 @@ struct Server::Impl final : Transport {
                 game->connected(id, text);
             }
         }
+    }
+
+    // Out of descriptors: the waiting connection is taken with the spare descriptor and closed at
+    // once, so that its client learns it was refused and the listener stops waking every poll. When
+    // even that is impossible, the listeners rest a moment; the connections already held go on.
+    void shedArrival(int listener) {
+        if (spareFd >= 0) {
+            ::close(spareFd);
+            const int refused = ::accept(listener, nullptr, nullptr);
+            if (refused >= 0) ::close(refused);
+            spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        }
+        if (spareFd < 0) acceptPausedUntil = steadyMilliseconds() + AcceptPause;
+    }
+
+    bool accepting() {
+        if (acceptPausedUntil == 0) return true;
+        if (steadyMilliseconds() < acceptPausedUntil) return false;
+        acceptPausedUntil = 0;
+        if (spareFd < 0) spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        return true;
     }
 
     void readFrom(int id) {
@@ -246,23 +287,31 @@ struct Server::Impl final : Transport {
         while (!stopping && !game->stopRequested()) {
             // Periodic output first, so that the poll below waits for it to be writable.
             const int timeout = game->tick();
+            settle(); // what the periodic work closed goes now, not after the next wait
             fds.clear();
             ids.clear();
+            const bool listening = accepting();
             fds.push_back({wake[0], POLLIN, 0});
-            fds.push_back({gameFd, POLLIN, 0});
-            if (controlFd >= 0) fds.push_back({controlFd, POLLIN, 0});
+            fds.push_back({game->workersFd(), POLLIN, 0});
+            fds.push_back({gameFd, static_cast<short>(listening ? POLLIN : 0), 0});
+            if (controlFd >= 0) fds.push_back({controlFd, static_cast<short>(listening ? POLLIN : 0), 0});
             const std::size_t fixed = fds.size();
             for (auto& [id, c] : connections) {
                 fds.push_back({c.fd, static_cast<short>(POLLIN | (c.pending() ? POLLOUT : 0)), 0});
                 ids.push_back(id);
             }
-            if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+            const int wait = listening     ? timeout
+                             : timeout < 0 ? int(AcceptPause)
+                                           : std::min<int>(timeout, AcceptPause);
+            if (::poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR) break;
+            if (stopping) break;
             if (fds[0].revents) {
                 char drain[64];
                 while (::read(wake[0], drain, sizeof drain) > 0) {}
             }
-            if (fds[1].revents & POLLIN) accept(gameFd, false);
-            if (controlFd >= 0 && (fds[2].revents & POLLIN)) accept(controlFd, true);
+            if (fds[1].revents & POLLIN) game->workersFinished();
+            if (fds[2].revents & POLLIN) accept(gameFd, false);
+            if (controlFd >= 0 && (fds[3].revents & POLLIN)) accept(controlFd, true);
             for (std::size_t i = fixed; i < fds.size(); ++i)
                 if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(ids[i - fixed]);
             settle();
@@ -289,6 +338,7 @@ std::optional<std::string> Server::start() {
     if (!d.game->load(error)) return error;
     if (::pipe2(d.wake, O_NONBLOCK | O_CLOEXEC) < 0) return std::string("pipe: ") + std::strerror(errno);
     d.spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    d.maxConnections = d.options.maxConnections > 0 ? d.options.maxConnections : defaultConnectionCap();
     d.gameFd = listenOn(d.options.port, d.gamePort, error);
     if (d.gameFd < 0) return error;
     if (d.options.controlPort >= 0) {

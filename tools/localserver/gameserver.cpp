@@ -18,6 +18,10 @@ std::int64_t steadySeconds() {
     return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Requests one connection may leave waiting behind a slow one; a client that sends more is not
+// waiting for its replies and is dropped.
+constexpr std::size_t MaxWaitingRequests = 1000;
+
 // Requests a connection may make before its login is accepted.
 bool allowedBeforeLogin(std::string_view name) {
     return name == "Ver" || name == "New" || name == "Id" || name == "Setup" || name == "Leave";
@@ -25,8 +29,14 @@ bool allowedBeforeLogin(std::string_view name) {
 
 } // namespace
 
+std::int64_t steadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 GameServer::GameServer(const ServerOptions& options, Store& store, Transport& transport, TrafficLog& log)
-    : m_options(options), m_store(store), m_transport(transport), m_log(log) {
+    : m_options(options), m_store(store), m_transport(transport), m_log(log),
+      m_workers(std::max(1, options.hashThreads)) {
     m_handlers = {
         {"Ver", &GameServer::onVer},
         {"New", &GameServer::onNew},
@@ -107,6 +117,7 @@ void GameServer::connected(int session, const std::string& peerAddress) {
     s.id = session;
     s.relayId = "S" + std::to_string(session);
     s.peerAddress = peerAddress;
+    s.lastInput = steadyMilliseconds();
     m_sessions[session] = std::move(s);
     m_log.add(session, TrafficLog::Direction::Event, "connected from " + peerAddress);
 }
@@ -115,8 +126,23 @@ void GameServer::received(int session, const std::string& message) {
     Session* s = findSession(session);
     if (!s || s->phase == Phase::Gone) return;
     m_log.add(session, TrafficLog::Direction::In, maskSecrets(message));
+    s->lastInput = steadyMilliseconds();
+    s->pingedAt = 0;
+    if (s->busy) {
+        if (s->waiting.size() >= MaxWaitingRequests) {
+            m_log.add(session, TrafficLog::Direction::Event, "dropped: too many requests waiting");
+            logout(*s);
+            return m_transport.drop(session);
+        }
+        s->waiting.push_back(message);
+        return;
+    }
+    handle(*s, message);
+}
+
+void GameServer::handle(Session& s, const std::string& message) {
     // The account wizard compares each whole read with one reply; it gets that reply and nothing more.
-    if (s->phase == Phase::Wizard) return;
+    if (s.phase == Phase::Wizard) return;
     // A client only ever addresses the server; its traffic for others travels inside relay requests.
     if (message.empty() || message[0] != '@') return;
 
@@ -127,12 +153,12 @@ void GameServer::received(int session, const std::string& message) {
         colon == std::string_view::npos ? std::string_view() : body.substr(colon + 1);
     const auto handler = m_handlers.find(name);
     const bool known = handler != m_handlers.end();
-    if (!known || (s->phase != Phase::LoggedIn && !allowedBeforeLogin(name)) ||
-        (s->phase == Phase::LoggedIn && name == "Setup")) {
-        reply(*s, 5432);
+    if (!known || (s.phase != Phase::LoggedIn && !allowedBeforeLogin(name)) ||
+        (s.phase == Phase::LoggedIn && name == "Setup")) {
+        reply(s, 5432);
         return;
     }
-    (this->*handler->second)(*s, fields);
+    (this->*handler->second)(s, fields);
 }
 
 void GameServer::disconnected(int session) {
@@ -144,24 +170,106 @@ void GameServer::disconnected(int session) {
 }
 
 int GameServer::tick() {
-    if (m_options.keepAlive <= 0) return -1;
-    const std::int64_t now = steadySeconds();
-    if (now - m_lastKeepAlive >= m_options.keepAlive) {
-        m_lastKeepAlive = now;
-        for (auto& [id, s] : m_sessions)
-            if (s.phase == Phase::LoggedIn) send(s, "#V:");
+    const std::int64_t nowMs = steadyMilliseconds();
+    runTimers(nowMs);
+    std::int64_t wait = -1;
+    auto dueIn = [&](std::int64_t ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
+    if (!m_timers.empty()) dueIn(std::max<std::int64_t>(0, m_timers.begin()->first - nowMs));
+    if (m_options.loginTimeout > 0) {
+        if (nowMs >= m_nextSweep) {
+            m_nextSweep = nowMs + 1000;
+            closeSilentConnections(nowMs);
+        }
+        dueIn(m_nextSweep - nowMs);
     }
-    return static_cast<int>((m_lastKeepAlive + m_options.keepAlive - now) * 1000);
+    if (m_options.keepAlive > 0) {
+        const std::int64_t now = steadySeconds();
+        if (now - m_lastKeepAlive >= m_options.keepAlive) {
+            m_lastKeepAlive = now;
+            for (auto& [id, s] : m_sessions)
+                if (s.phase == Phase::LoggedIn) send(s, "#V:");
+        }
+        dueIn((m_lastKeepAlive + m_options.keepAlive - now) * 1000);
+    }
+    return static_cast<int>(std::min<std::int64_t>(wait, 60000));
+}
+
+void GameServer::runTimers(std::int64_t now) {
+    while (!m_timers.empty() && m_timers.begin()->first <= now) {
+        auto [session, then] = std::move(m_timers.begin()->second);
+        m_timers.erase(m_timers.begin());
+        if (Session* s = findSession(session); s && s->phase != Phase::Gone) {
+            s->busy = false;
+            then(*s);
+            resume(session);
+        }
+    }
+}
+
+// A connection that never logs in holds a slot for nothing; one that has logged in may sit quietly
+// in the lobby for as long as it likes.
+void GameServer::closeSilentConnections(std::int64_t now) {
+    const std::int64_t limit = std::int64_t(m_options.loginTimeout) * 1000;
+    for (auto& [id, s] : m_sessions)
+        if (s.phase != Phase::LoggedIn && s.phase != Phase::Gone && !s.busy && now - s.lastInput >= limit) {
+            m_log.add(id, TrafficLog::Direction::Event, "closed: silent before its login");
+            s.phase = Phase::Gone;
+            m_transport.drop(id);
+        }
+}
+
+template <class Result>
+void GameServer::offLoop(Session& s, std::function<Result()> work,
+                         std::function<void(Session&, Result)> then) {
+    s.busy = true;
+    const int session = s.id;
+    m_workers.submit([this, session, work = std::move(work), then = std::move(then)]() -> HashWorkers::Step {
+        Result result = work();
+        return [this, session, then, result = std::move(result)] {
+            Session* waiting = findSession(session);
+            if (!waiting || waiting->phase == Phase::Gone) return;
+            waiting->busy = false;
+            then(*waiting, result);
+            resume(session);
+        };
+    });
+}
+
+template void GameServer::offLoop<bool>(Session&, std::function<bool()>, std::function<void(Session&, bool)>);
+template void
+GameServer::offLoop<std::optional<std::string>>(Session&, std::function<std::optional<std::string>()>,
+                                                std::function<void(Session&, std::optional<std::string>)>);
+
+void GameServer::later(Session& s, std::int64_t delayMs, std::function<void(Session&)> then) {
+    s.busy = true;
+    m_timers.emplace(steadyMilliseconds() + delayMs, std::make_pair(s.id, std::move(then)));
+}
+
+void GameServer::resume(int session) {
+    Session* s = findSession(session);
+    if (!s) return;
+    while (!s->busy && !s->waiting.empty() && s->phase != Phase::Gone) {
+        const std::string message = std::move(s->waiting.front());
+        s->waiting.pop_front();
+        handle(*s, message);
+        s = findSession(session);
+        if (!s) return;
+    }
 }
 
 void GameServer::shutdown() {
     for (auto& [id, s] : m_sessions)
         if (s.phase == Phase::LoggedIn) reply(s, 9);
-    for (auto& [no, m] : m_matches)
+    for (auto& [no, m] : m_matches) {
+        if (m.awaitedConfirmation >= 0) {
+            m.awaitedConfirmation = -1;
+            creditResult(m, false);
+        }
         if (m.status == MatchStatus::Active) {
             m.status = MatchStatus::Unfinished;
             saveMatch(m);
         }
+    }
 }
 
 // ---- sessions and accounts ----
@@ -229,14 +337,19 @@ bool GameServer::validPassword(std::string_view password) {
 
 std::optional<std::string> GameServer::createAccount(const std::string& name, const std::string& password,
                                                      Account& made) {
-    if (!validName(name)) return "invalid name";
     if (!validPassword(password)) return "invalid password";
-    if (accountByName(name)) return "name taken";
     std::optional<std::string> hash = hashPassword(password, m_options.hashCost);
     if (!hash) return "password hashing failed";
+    return addAccount(name, *hash, made);
+}
+
+std::optional<std::string> GameServer::addAccount(const std::string& name, const std::string& passwordHash,
+                                                  Account& made) {
+    if (!validName(name)) return "invalid name";
+    if (accountByName(name)) return "name taken";
     made = Account{};
     made.name = name;
-    made.passwordHash = *hash;
+    made.passwordHash = passwordHash;
     made.created = std::time(nullptr);
     if (!m_store.insertAccount(made)) return "the store refused the account";
     m_accountKeys[nameKey(name)] = made.id;

@@ -7,10 +7,13 @@
 // It holds every account and match in memory and writes each change through to the Store. Sessions
 // live only as long as their connection.
 
+#include "tools/localserver/hashworkers.h"
 #include "tools/localserver/model.h"
 #include "tools/localserver/options.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +26,9 @@ namespace localserver {
 class Store;
 class TrafficLog;
 
+// A clock for timeouts and rates that no change of the system time moves.
+std::int64_t steadyMilliseconds();
+
 // Where the game server's output goes: the event loop's connections, or a test's recorder.
 class Transport {
 public:
@@ -31,6 +37,8 @@ public:
     virtual void write(int session, std::string_view bytes) = 0;
     // Closes a connection once what is queued for it has gone out.
     virtual void close(int session) = 0;
+    // Closes a connection now, whatever is still queued for it (a recorder may treat it as close()).
+    virtual void drop(int session) { close(session); }
 };
 
 enum class Phase {
@@ -60,6 +68,35 @@ struct Session {
     std::time_t loginTime = 0;
     std::vector<std::string> holds; // prefixes of replies withheld by the test control
     std::vector<std::string> held;
+
+    // Requests wait here while an earlier one of the same connection is being worked on (a password
+    // being hashed, a failure reply being held back), so that replies keep their order.
+    bool busy = false;
+    std::deque<std::string> waiting;
+    std::int64_t lastInput = 0; // steady milliseconds of the last message received
+    int loginFailures = 0;      // wrong passwords on this connection
+    int idFailures = 0;         // wrong identification numbers on this connection
+    std::int64_t pingedAt = 0;  // asked whether it still lives, when not 0
+};
+
+// Wrong passwords given for one account; the count decays when the failures stop.
+struct FailureCount {
+    int count = 0;
+    std::int64_t last = 0; // steady milliseconds
+};
+
+// What one account did in the minute that began with the first of it, for the flood limits.
+struct MinuteCount {
+    std::int64_t start = 0; // steady milliseconds
+    int count = 0;
+    // Counts one more at `now`; false when that passes `limit`.
+    bool allow(std::int64_t now, int limit) {
+        if (count == 0 || now - start >= 60000) {
+            start = now;
+            count = 0;
+        }
+        return ++count <= limit;
+    }
 };
 
 struct Invitation {
@@ -90,9 +127,33 @@ public:
 
     bool stopRequested() const { return m_stopRequested; }
 
+    // The password workers: readable when hashing results wait, and the call that takes them.
+    int workersFd() const { return m_workers.notifyFd(); }
+    void workersFinished() { m_workers.runFinished(); }
+
 private:
     friend class ControlCommands;
     using Handler = void (GameServer::*)(Session&, std::string_view);
+
+    void handle(Session& s, const std::string& message);
+    // Hashing off the event loop: `work` runs on a worker; `then` runs on the loop afterwards with its
+    // result, when the session still exists, and the session's waiting requests follow.
+    template <class Result>
+    void offLoop(Session& s, std::function<Result()> work, std::function<void(Session&, Result)> then);
+    // Runs `then` on the session after `delayMs`, keeping its later requests waiting until then.
+    void later(Session& s, std::int64_t delayMs, std::function<void(Session&)> then);
+    // After a wait: handles the session's waiting requests until one of them waits again.
+    void resume(int session);
+    void runTimers(std::int64_t now);
+    void closeSilentConnections(std::int64_t now);
+    // Holds back a failure reply longer with each failure on the connection and on the account.
+    std::int64_t failureDelay(int connectionFailures, int accountFailures) const;
+    void loginChecked(Session& s, std::int64_t account, bool passwordGood);
+    void takeOverOrRefuse(Session& s, Session& holder);
+    void accountMade(Session& s, const std::string& name, const std::string& hash, const std::string& email);
+    bool emailTaken(const std::string& email) const;
+    bool mayStartMatch(Session& s);
+    void changePassword(std::int64_t account, const std::string& password);
 
     // Requests by family; each takes the text after the command's ':'.
     void onVer(Session& s, std::string_view fields);
@@ -156,6 +217,8 @@ private:
     bool canSee(const Session& viewer, const Session& about) const;
     std::optional<std::string> createAccount(const std::string& name, const std::string& password,
                                              Account& made);
+    std::optional<std::string> addAccount(const std::string& name, const std::string& passwordHash,
+                                          Account& made);
     static bool validName(std::string_view name);
     static bool validPassword(std::string_view password);
 
@@ -192,7 +255,10 @@ private:
     void copyToWatchers(Match& m, std::string_view payload);
     void answerDeferredWatchers(Match& m);
     void beginWatching(Session& watcher, Match& m);
-    void finishMatch(Match& m);
+    // `reporter` is the role whose report decided the match (-1 for none).
+    void finishMatch(Match& m, int reporter);
+    // Counts a finished match for its players: wins, losses and ratings only when `confirmed`.
+    void creditResult(Match& m, bool confirmed);
     void addHistoryLines(const Match& m, int flag, int loggedLength);
     void deleteMatch(Match& m);
 
@@ -210,6 +276,18 @@ private:
     std::string m_lastIdNumber, m_lastIdAccount;
     std::int64_t m_lastKeepAlive = 0;
     bool m_stopRequested = false;
+    std::unordered_map<std::int64_t, FailureCount> m_passwordFailures; // by account
+    struct PasswordChange {
+        bool running = false;
+        std::optional<std::string> next; // asked for while one was running
+        std::vector<int> logins;         // sessions whose login waits for the new password
+    };
+    std::unordered_map<std::int64_t, PasswordChange> m_passwordChanges;                  // by account
+    std::unordered_map<std::int64_t, MinuteCount> m_matchesStarted, m_mailsSent;         // by account
+    std::multimap<std::int64_t, std::pair<int, std::function<void(Session&)>>> m_timers; // by due time
+    std::int64_t m_nextSweep = 0;
+    // Last, so that its threads stop before anything their results would touch goes away.
+    HashWorkers m_workers;
 };
 
 } // namespace localserver

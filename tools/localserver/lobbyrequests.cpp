@@ -5,6 +5,7 @@
 #include "foundation/core/strings.h"
 #include "tools/localserver/password.h"
 #include "tools/localserver/store.h"
+#include "tools/localserver/trafficlog.h"
 #include "tools/localserver/wire.h"
 
 #include <algorithm>
@@ -15,8 +16,8 @@ namespace localserver {
 
 namespace {
 
-// A mailbox keeps this many messages; the oldest go first.
-constexpr int MaxMailbox = 500;
+// A mailbox holds this many messages at most.
+constexpr std::size_t MaxMailbox = 500;
 
 // Free texts of the card are kept to what the client can send in one request.
 constexpr std::size_t MaxCardField = 250;
@@ -114,9 +115,7 @@ void GameServer::onSetInfo(Session& s, std::string_view fields) {
     if (f.size() < 3 || nameKey(f[0]) != nameKey(a.name)) return reply(s, 6);
     // A password other than the current one is how the card changes it (the client confirms first).
     const std::string password(f[1]);
-    if (!password.empty() && validPassword(password) && !verifyPassword(a.passwordHash, password))
-        if (std::optional<std::string> hash = hashPassword(password, m_options.hashCost))
-            a.passwordHash = *hash;
+    if (!password.empty() && validPassword(password)) changePassword(a.id, password);
     // The options are always last: the client cuts the card texts before it appends them.
     const std::string_view options = f.back();
     if (options.size() == 5 &&
@@ -132,6 +131,46 @@ void GameServer::onSetInfo(Session& s, std::string_view fields) {
     a.sex = sex == "M" || sex == "F" ? sex : " ";
     a.free2 = text(5);
     saveAccount(a);
+}
+
+// Both the comparison with the current password and the new hash are slow, so they are done off the
+// event loop while the session goes on. One change per account is worked on at a time: requests that
+// arrive meanwhile replace each other, and the last one is done next, so a flood of them costs one.
+void GameServer::changePassword(std::int64_t account, const std::string& password) {
+    PasswordChange& change = m_passwordChanges[account];
+    if (change.running) {
+        change.next = password;
+        return;
+    }
+    const Account* a = findAccount(account);
+    if (!a) return;
+    change.running = true;
+    m_workers.submit([this, account, password, current = a->passwordHash,
+                      cost = m_options.hashCost]() -> HashWorkers::Step {
+        std::optional<std::string> hash;
+        if (!verifyPassword(current, password)) hash = hashPassword(password, cost);
+        return [this, account, hash] {
+            PasswordChange& done = m_passwordChanges[account];
+            std::optional<std::string> next = std::move(done.next);
+            std::vector<int> logins = std::move(done.logins);
+            m_passwordChanges.erase(account);
+            Account* changed = findAccount(account);
+            if (hash && changed) {
+                changed->passwordHash = *hash;
+                saveAccount(*changed);
+            }
+            if (next) {
+                changePassword(account, *next);
+                m_passwordChanges[account].logins = std::move(logins);
+                return;
+            }
+            for (int session : logins)
+                if (Session* waiting = findSession(session)) {
+                    waiting->busy = false;
+                    resume(session);
+                }
+        };
+    });
 }
 
 void GameServer::onPays(Session& s, std::string_view fields) {
@@ -178,10 +217,18 @@ void GameServer::onMess(Session& s, std::string_view fields) {
     if (!to) return reply(s, 11);
     const Account& from = accountOf(s);
     if (from.muted >= 2) return;
+    // A full mailbox takes no more, rather than losing what its owner has not read; and one sender may
+    // fill only a small share of it, and send only so much a minute.
+    const std::vector<MailItem> held = m_store.mail(to->id);
+    const auto fromSender = std::count_if(
+        held.begin(), held.end(), [&](const MailItem& m) { return nameKey(m.sender) == nameKey(from.name); });
+    if (held.size() >= MaxMailbox || fromSender >= m_options.mailsPerSender ||
+        !m_mailsSent[from.id].allow(steadyMilliseconds(), m_options.mailsPerMinute)) {
+        m_log.add(s.id, TrafficLog::Direction::Event, "mail refused: mailbox or sending limit");
+        return reply(s, 6);
+    }
     MailItem item{0, from.name, std::time(nullptr), core::cutTo(text, 254)};
-    Store::Transaction transaction(m_store);
     m_store.addMail(to->id, item);
-    m_store.trimMail(to->id, MaxMailbox);
 }
 
 void GameServer::onGetMess(Session& s, std::string_view fields) {

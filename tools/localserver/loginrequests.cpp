@@ -5,8 +5,11 @@
 #include "foundation/core/strings.h"
 #include "tools/localserver/password.h"
 #include "tools/localserver/store.h"
+#include "tools/localserver/trafficlog.h"
 #include "tools/localserver/wire.h"
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 
 namespace localserver {
@@ -23,6 +26,14 @@ bool plausibleEmail(std::string_view email) {
     return !email.empty() && email.size() <= 180 && email.find('@') != std::string_view::npos &&
            email.find('.') != std::string_view::npos && email.find(' ') == std::string_view::npos;
 }
+
+// Holding back the replies to wrong passwords: the first waits this long (milliseconds), each further
+// one twice as long, up to the most; an account's count is forgotten after a quiet while.
+constexpr std::int64_t FirstFailureDelay = 250;
+constexpr std::int64_t MaxFailureDelay = 8000;
+constexpr std::int64_t FailureMemory = 15 * 60 * 1000;
+// Wrong identification numbers one connection may try; later ones are refused unchecked.
+constexpr int MaxIdGuesses = 5;
 
 } // namespace
 
@@ -56,18 +67,89 @@ void GameServer::onNew(Session& s, std::string_view fields) {
 
     Account* a = accountByName(login);
     if (!a) return reply(s, 1);
-    if (!verifyPassword(a->passwordHash, password)) return reply(s, 2);
-    if (a->banned) return reply(s, 1020);
-    if (sessionOf(a->id)) return reply(s, 3);
+    // A login right after a password change is checked against the new password.
+    if (const auto change = m_passwordChanges.find(a->id); change != m_passwordChanges.end()) {
+        change->second.logins.push_back(s.id);
+        s.waiting.push_front("@New:" + std::string(fields));
+        s.busy = true;
+        return;
+    }
     s.loginField = login;
     s.clientInfo = core::cutTo(info, 100);
     s.localAddress = core::cutTo(localAddress, 40);
+    const std::int64_t account = a->id;
+    offLoop<bool>(
+        s, [hash = a->passwordHash, password] { return verifyPassword(hash, password); },
+        [this, account](Session& checked, bool good) { loginChecked(checked, account, good); });
+}
+
+std::int64_t GameServer::failureDelay(int connectionFailures, int accountFailures) const {
+    // The first failure is answered at once (a typing error); then each one waits twice as long.
+    const int failures = std::max(connectionFailures, accountFailures);
+    if (failures <= 1) return 0;
+    return std::min<std::int64_t>(FirstFailureDelay << std::min(failures - 2, 16), MaxFailureDelay);
+}
+
+void GameServer::loginChecked(Session& s, std::int64_t account, bool passwordGood) {
+    Account* a = findAccount(account);
+    if (!a) return reply(s, 1);
+    const std::int64_t now = steadyMilliseconds();
+    FailureCount& failures = m_passwordFailures[account];
+    if (now - failures.last > FailureMemory) failures.count = 0;
+    if (!passwordGood) {
+        ++failures.count;
+        failures.last = now;
+        ++s.loginFailures;
+        s.account = 0;
+        const std::int64_t delay = failureDelay(s.loginFailures, failures.count);
+        if (delay == 0) return reply(s, 2);
+        return later(s, delay, [this](Session& refused) { reply(refused, 2); });
+    }
+    // The owner's login ends the account's slowdown at once.
+    m_passwordFailures.erase(account);
+    s.loginFailures = 0;
+    if (a->banned) return reply(s, 1020);
     s.account = a->id;
+    if (Session* holder = sessionOf(a->id)) return takeOverOrRefuse(s, *holder);
     if (!a->identified) {
         s.phase = Phase::AwaitingId;
         return reply(s, 1030);
     }
     completeLogin(s, *a);
+}
+
+// A second login of an online account is refused while the first session lives. One that has been
+// silent for a while is pinged in the computer player's name, which every client answers by itself;
+// when no answer comes, its client is frozen or its connection dead, and the new login takes over.
+void GameServer::takeOverOrRefuse(Session& s, Session& holder) {
+    const std::int64_t now = steadyMilliseconds();
+    if (now - holder.lastInput < std::int64_t(m_options.takeoverSilence) * 1000) return reply(s, 3);
+    const std::int64_t pingedAt = holder.pingedAt ? holder.pingedAt : now;
+    if (!holder.pingedAt) {
+        holder.pingedAt = now;
+        send(holder, std::string("#Ping:") + ComputerName + ":" + std::to_string(now % 1000000000));
+    }
+    const std::int64_t wait = std::max<std::int64_t>(0, pingedAt + m_options.probeWaitMs - now);
+    const int holderId = holder.id;
+    later(s, wait, [this, holderId](Session& login) {
+        Session* previous = findSession(holderId);
+        Account* a = findAccount(login.account);
+        if (!a || a->banned) return reply(login, 1020);
+        if (previous && previous->phase == Phase::LoggedIn && previous->account == a->id) {
+            if (!previous->pingedAt) return reply(login, 3); // it answered
+            m_log.add(holderId, TrafficLog::Direction::Event,
+                      "dropped: no answer, its account logged in again");
+            logout(*previous);
+            m_transport.drop(holderId);
+        } else if (sessionOf(a->id)) {
+            return reply(login, 3);
+        }
+        if (!a->identified) {
+            login.phase = Phase::AwaitingId;
+            return reply(login, 1030);
+        }
+        completeLogin(login, *a);
+    });
 }
 
 void GameServer::completeLogin(Session& s, Account& a) {
@@ -112,7 +194,12 @@ void GameServer::onId(Session& s, std::string_view fields) {
     const std::string number = TrimBlanks(rest);
     Account* a = accountByName(login);
     if (!a) return reply(s, 1040);
-    if (a->idNumber.empty() || number != a->idNumber) return reply(s, 1050);
+    // A login waiting for its number identifies its own account, no other.
+    const bool ownAccount = s.phase != Phase::AwaitingId || a->id == s.account;
+    if (s.idFailures >= MaxIdGuesses || !ownAccount || a->idNumber.empty() || number != a->idNumber) {
+        ++s.idFailures;
+        return reply(s, 1050);
+    }
     a->identified = true;
     saveAccount(*a);
     // A login waiting for its number sends "@New:" again once it is accepted.
@@ -130,11 +217,23 @@ void GameServer::onSetup(Session& s, std::string_view fields) {
     const std::string email(rest);
     if (!validName(name) || !validPassword(password) || accountByName(name) || !plausibleEmail(email))
         return reply(s, 8);
-    for (const auto& [id, other] : m_accounts)
-        if (!other.email.empty() && nameKey(other.email) == nameKey(email)) return reply(s, 1070);
+    if (emailTaken(email)) return reply(s, 1070);
+    offLoop<std::optional<std::string>>(
+        s, [password, cost = m_options.hashCost] { return hashPassword(password, cost); },
+        [this, name, email](Session& wizard, std::optional<std::string> hash) {
+            if (hash)
+                accountMade(wizard, name, *hash, email);
+            else
+                reply(wizard, 8);
+        });
+}
 
+void GameServer::accountMade(Session& s, const std::string& name, const std::string& hash,
+                             const std::string& email) {
+    // Another connection may have taken the name or the address while the password was hashed.
+    if (emailTaken(email)) return reply(s, 1070);
     Account made;
-    if (createAccount(name, password, made)) return reply(s, 8);
+    if (addAccount(name, hash, made)) return reply(s, 8);
     Account& a = m_accounts.at(made.id);
     a.email = email;
     if (m_options.identification == IdentificationMode::Mailed) {
@@ -145,6 +244,12 @@ void GameServer::onSetup(Session& s, std::string_view fields) {
     }
     saveAccount(a);
     reply(s, a.identified ? 1100 : 1020);
+}
+
+bool GameServer::emailTaken(const std::string& email) const {
+    return std::any_of(m_accounts.begin(), m_accounts.end(), [&](const auto& entry) {
+        return !entry.second.email.empty() && nameKey(entry.second.email) == nameKey(email);
+    });
 }
 
 void GameServer::onLeave(Session& s, std::string_view) {

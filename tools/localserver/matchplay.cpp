@@ -134,12 +134,21 @@ void GameServer::onEndG2(Session& s, std::string_view fields) {
 
 void GameServer::onEndG(Session& s, std::string_view fields) {
     Match* m = s.match && !s.watching ? findMatch(s.match) : nullptr;
-    if (!m || (m->status != MatchStatus::Active && m->status != MatchStatus::Unfinished)) return;
+    if (!m) return;
     const std::vector<std::string_view> f = splitFields(fields);
     const std::optional<int> s0 = toInt(f[0]);
     const std::optional<int> s1 = f.size() > 1 ? toInt(f[1]) : std::nullopt;
+    if (!s0 || !s1) return;
+    const int role = m->roleOf(s.account);
+    if (role >= 0) m->reported[role] = std::array<int, 2>{*s0, *s1};
+    if (m->status == MatchStatus::Finished && role >= 0 && role == m->awaitedConfirmation) {
+        // The other player's report settles a result its winner alone announced.
+        m->awaitedConfirmation = -1;
+        return creditResult(*m, m->reported[role] == m->score);
+    }
+    if (m->status != MatchStatus::Active && m->status != MatchStatus::Unfinished) return;
     // Both players report every game; the second report repeats the first. Scores never go down.
-    if (!s0 || !s1 || *s0 < m->score[0] || *s1 < m->score[1]) return;
+    if (*s0 < m->score[0] || *s1 < m->score[1]) return;
     if (*s0 == m->score[0] && *s1 == m->score[1]) return;
     m->score = {*s0, *s1};
     m->crawford = f.size() > 2 && f[2] == "Y";
@@ -151,23 +160,53 @@ void GameServer::onEndG(Session& s, std::string_view fields) {
     // A match finished against the engine for an absent player ends with its one game.
     const bool decided =
         m->againstAbsent ? *s0 != *s1 : m->length != UnlimitedLength && std::max(*s0, *s1) >= m->length;
-    if (decided) finishMatch(*m);
+    if (decided) finishMatch(*m, role);
 }
 
-void GameServer::finishMatch(Match& m) {
+// One player alone cannot make a result count: a decided result is credited when the player it makes
+// lose has reported it, or when both players' reports agree. Announced by its winner alone, it waits
+// for the other player's report while he is still in the match; a differing report, or none, leaves
+// the match finished without a winner's credit or a rating change.
+void GameServer::finishMatch(Match& m, int reporter) {
     m.status = MatchStatus::Finished;
     m.ended = std::time(nullptr);
+    saveMatch(m);
+    if (!m.isComputerMatch() && !m.againstAbsent)
+        broadcastMatchList("#EndMatch:" + std::to_string(m.no) + ": " +
+                           scoreLine(m.score[0], m.score[1], m.length));
+    for (int id : m.deferredWatchers)
+        if (Session* w = findSession(id); w && w->deferredWatch == m.no) {
+            w->deferredWatch = 0;
+            reply(*w, 5);
+        }
+    m.deferredWatchers.clear();
+
+    const int other = m.score[0] > m.score[1] ? 1 : 0; // the loser
+    const bool conceded = reporter == other || m.reported[other] == m.score;
+    if (m.isComputerMatch() || conceded)
+        creditResult(m, true);
+    else if (m.attached[other] && !m.againstAbsent)
+        m.awaitedConfirmation = other;
+    else
+        creditResult(m, false);
+}
+
+void GameServer::creditResult(Match& m, bool confirmed) {
     const int winner = m.score[0] > m.score[1] ? 0 : 1;
     const bool human = !m.isComputerMatch();
     int loggedLength = m.length;
     if (m.againstAbsent)
         loggedLength = m.cappedScore >= 0 ? m.cappedScore : std::min(m.length, m.score[winner]);
+    if (!confirmed)
+        m_log.add(0, TrafficLog::Direction::Event,
+                  "match " + std::to_string(m.no) + ": result not confirmed by both players, not credited");
 
+    const bool rate = human && confirmed && m.rated;
     Store::Transaction transaction(m_store);
-    if (human) {
+    if (human && confirmed) {
         Account& w = m_accounts.at(m.player[winner]);
         Account& l = m_accounts.at(m.player[1 - winner]);
-        if (m.rated) {
+        if (rate) {
             w.oldRating = w.rating;
             l.oldRating = l.rating;
             ratingsAfterMatch(w.rating, l.rating, w.experience, l.experience, m.length);
@@ -179,24 +218,13 @@ void GameServer::finishMatch(Match& m) {
         saveAccount(w);
         saveAccount(l);
     }
-    saveMatch(m);
     addHistoryLines(m, human ? 0 : 2, loggedLength);
-
-    if (human && !m.againstAbsent)
-        broadcastMatchList("#EndMatch:" + std::to_string(m.no) + ": " +
-                           scoreLine(m.score[0], m.score[1], m.length));
-    if (human && m.rated)
+    if (rate)
         for (std::int64_t player : m.player)
             if (Session* p = sessionOf(player)) {
                 const Account& a = accountOf(*p);
                 broadcastPresence(*p, "#Elo:" + a.name + ":" + ratingPair(a.rating, a.experience));
             }
-    for (int id : m.deferredWatchers)
-        if (Session* w = findSession(id); w && w->deferredWatch == m.no) {
-            w->deferredWatch = 0;
-            reply(*w, 5);
-        }
-    m.deferredWatchers.clear();
 }
 
 void GameServer::addHistoryLines(const Match& m, int flag, int loggedLength) {
@@ -255,6 +283,11 @@ void GameServer::detach(Session& s) {
         } else {
             for (int& attached : m->attached)
                 if (attached == s.id) attached = 0;
+            // Leaving without confirming the opponent's announced result leaves it uncredited.
+            if (m->awaitedConfirmation >= 0 && m->player[m->awaitedConfirmation] == s.account) {
+                m->awaitedConfirmation = -1;
+                creditResult(*m, false);
+            }
             if (m->status == MatchStatus::Active) {
                 // The other player stays attached until his own purge, so his last save still lands.
                 m->status = MatchStatus::Unfinished;

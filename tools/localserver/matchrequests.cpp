@@ -5,6 +5,7 @@
 #include "foundation/core/strings.h"
 #include "tools/localserver/rating.h"
 #include "tools/localserver/store.h"
+#include "tools/localserver/trafficlog.h"
 #include "tools/localserver/wire.h"
 
 #include <algorithm>
@@ -124,8 +125,9 @@ void GameServer::onInv(Session& s, std::string_view fields) {
         relayed = "#Inv:" + me.name + ":" + std::to_string(*length) + "$" + invitation.text;
     }
     // Only a player who is free for invitations gets one; the waiting inviter learns it as a cancellation.
+    // An invisible operator is as good as offline to everyone else.
     Session* target = sessionOf(invitee->id);
-    if (!target || target->state != 0 || !isFree(*target) || !isFree(s))
+    if (!target || !canSee(s, *target) || target->state != 0 || !isFree(*target) || !isFree(s))
         return send(s, "#CancelInv:" + invitee->name);
     invitation.invitee = invitee->id;
     std::erase_if(m_invitations,
@@ -166,7 +168,7 @@ void GameServer::onPlay(Session& s, std::string_view fields) {
 
     if (nameKey(name) == nameKey(ComputerName)) {
         const std::optional<int> length = toInt(points);
-        if (!length || !validLength(*length) || !isFree(s)) return reply(s, 4);
+        if (!length || !validLength(*length) || !isFree(s) || !mayStartMatch(s)) return reply(s, 4);
         Match& m = createMatch(me.id, ComputerId, *length);
         send(s, std::string("#Play:") + ComputerName + ":" + std::to_string(*length) + ":" +
                     std::to_string(m.no) + ":0$");
@@ -179,7 +181,7 @@ void GameServer::onPlay(Session& s, std::string_view fields) {
         return inviter && i.inviter == inviter->id && i.invitee == me.id && i.matchNo == 0;
     });
     Session* other = inviter ? sessionOf(inviter->id) : nullptr;
-    if (pending == m_invitations.end() || !other || !isFree(*other) || !isFree(s)) {
+    if (pending == m_invitations.end() || !other || !isFree(*other) || !isFree(s) || !mayStartMatch(s)) {
         if (pending != m_invitations.end()) m_invitations.erase(pending);
         return reply(s, 4);
     }
@@ -242,10 +244,26 @@ void GameServer::onReplay(Session& s, std::string_view fields) {
     startMatch(*m, role == 0 ? &s : nullptr, role == 1 ? &s : nullptr);
 }
 
+// Every match started stays on its players' lists until it is finished or deleted, and each login
+// goes through those lists; so one account may start only so many a minute and keep only so many open.
+bool GameServer::mayStartMatch(Session& s) {
+    const std::int64_t account = s.account;
+    const auto open = std::count_if(m_matches.begin(), m_matches.end(), [&](const auto& entry) {
+        const Match& m = entry.second;
+        return m.status == MatchStatus::Unfinished && m.roleOf(account) >= 0;
+    });
+    bool allowed = open < m_options.unfinishedCap;
+    if (allowed) allowed = m_matchesStarted[account].allow(steadyMilliseconds(), m_options.matchesPerMinute);
+    if (!allowed) m_log.add(s.id, TrafficLog::Direction::Event, "match refused: too many matches");
+    return allowed;
+}
+
 void GameServer::onGetS(Session& s, std::string_view fields) {
     const Session* target = sessionByName(fields);
-    // Always answered: the client waits for this reply before its match can start.
-    send(s, "#GetS:" + (target ? target->relayId : std::string("-1")));
+    // Always answered: the client waits for this reply before its match can start. An invisible
+    // operator's session is not given away.
+    const bool known = target && canSee(s, *target);
+    send(s, "#GetS:" + (known ? target->relayId : std::string("-1")));
 }
 
 void GameServer::onGetElo(Session& s, std::string_view fields) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ struct Match {
     std::vector<int> deferredWatchers; // waiting for a position with nothing in flight
     int cappedScore = -1;              // from the last "@EndG2:"
     bool againstAbsent = false;        // resumed by one player against the engine for the other
+    std::array<std::optional<std::array<int, 2>>, 2> reported; // each player's last "@EndG:" scores
+    int awaitedConfirmation = -1; // the role whose report must confirm the decided result, or -1
 
     bool isComputerMatch() const { return player[1] == ComputerId || player[0] == ComputerId; }
     int roleOf(std::int64_t account) const {

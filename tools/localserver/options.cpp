@@ -52,7 +52,11 @@ std::string usageText() {
            "  --keepalive SECONDS    send #V: that often (default never)\n"
            "  --watch-deferral on|off    join watchers only at a quiet saved position (default on)\n"
            "  --hash-cost min|interactive|moderate   password hashing work (default interactive)\n"
-           "  --max-connections N    connections held at once (default 4000)\n";
+           "  --max-connections N    connections held at once (default 4000, or less to stay below the\n"
+           "                         descriptor limit)\n"
+           "  --login-timeout SECONDS   close a connection silent that long before its login (default 120)\n"
+           "  --takeover-silence SECONDS   a login may take over a session silent that long that does\n"
+           "                         not answer a ping (default 30)\n";
 }
 
 std::optional<std::string> parseOptions(int argc, const char* const* argv, ServerOptions& options,
@@ -158,6 +162,10 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Serve
                 return "bad value for --hash-cost (min, interactive or moderate): " + value;
         } else if (name == "--max-connections") {
             error = needNumber(1, 1000000, options.maxConnections);
+        } else if (name == "--login-timeout") {
+            error = needNumber(0, 86400, options.loginTimeout);
+        } else if (name == "--takeover-silence") {
+            error = needNumber(1, 86400, options.takeoverSilence);
         } else {
             return "unknown option " + name + "\n" + usageText();
         }

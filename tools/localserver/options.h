@@ -22,6 +22,8 @@ struct SeedAccount {
     int level = 0;
 };
 
+inline constexpr int DefaultMaxConnections = 4000;
+
 struct ServerOptions {
     int port = 5000;
     int controlPort = -1; // the test-control port: -1 none, 0 any free port
@@ -49,7 +51,17 @@ struct ServerOptions {
     bool watchDeferral = true;        // a watcher joins only at a saved position with nothing in flight
 
     HashCost hashCost = HashCost::Interactive;
-    int maxConnections = 4000;
+    int hashThreads = 2;
+    // Connections held at once; 0 takes DefaultMaxConnections, kept below the descriptor limit.
+    int maxConnections = 0;
+    int loginTimeout = 120;    // seconds a connection may stay silent before it has logged in; 0 never
+    int takeoverSilence = 30;  // a session silent this long is asked whether it still lives when its
+                               // account logs in again
+    int probeWaitMs = 5000;    // how long its answer may take before the new login takes over
+    int matchesPerMinute = 20; // matches one account may start in a minute
+    int unfinishedCap = 200;   // unfinished matches one account may keep against the computer
+    int mailsPerMinute = 20;   // messages one account may send in a minute
+    int mailsPerSender = 20;   // unread messages one sender may hold in one mailbox
     std::vector<SeedAccount> seedAccounts; // created at start when missing
 
     RatedLimits ratedLimits() const { return rated.value_or(DefaultRatedLimits); }

@@ -260,6 +260,10 @@ std::unique_ptr<Store> Store::open(const std::string& dataDir, std::string& erro
     ::chmod(dataDir.c_str(), 0700);
     const int created = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (created >= 0) ::close(created);
+    // A database left readable by others (an older run, a copy) is closed to them, and so are its
+    // journal files, which SQLite would otherwise recreate with the database's mode.
+    for (const char* suffix : {"", "-wal", "-shm"})
+        ::chmod((path + suffix).c_str(), 0600);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {

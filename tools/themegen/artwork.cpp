@@ -52,14 +52,18 @@ QImage supersampled(int width, int height, const std::function<void(QPainter&)>&
         .convertToFormat(QImage::Format_ARGB32);
 }
 
-// Pixels the shape covers at least half: black (opaque); the rest white.
-QImage maskOf(const QImage& shape) {
+// Pixels the shape covers at least `coverage` of 255: black (opaque); the rest white.
+QImage maskOf(const QImage& shape, int coverage = 128) {
     QImage mask(shape.size(), QImage::Format_RGB32);
     for (int y = 0; y < shape.height(); ++y)
         for (int x = 0; x < shape.width(); ++x)
-            mask.setPixel(x, y, qAlpha(shape.pixel(x, y)) >= 128 ? 0xFF000000u : 0xFFFFFFFFu);
+            mask.setPixel(x, y, qAlpha(shape.pixel(x, y)) >= coverage ? 0xFF000000u : 0xFFFFFFFFu);
     return mask;
 }
+
+// Checkers sit side by side on the board: a mask that let their half-covered outer pixels through
+// would show the edge colour as dark marks between two discs, so it keeps to the nearly solid part.
+constexpr int CheckerCoverage = 224;
 
 // The shape over the edge colour: where the mask lets a partly covered pixel through, it shows a
 // dark rim rather than a hard step to whatever lies beneath.
@@ -600,8 +604,8 @@ QImage masks(const ThemeSpec& t) {
     QImage image(226, std::max(251, 261 + t.SliceHeight - 2), QImage::Format_RGB32);
     image.fill(Qt::white);
     place(image, maskOf(dieShape(1)), 1, 0);
-    place(image, maskOf(checkerShape(s, 1, 0)), 0, 101);
-    place(image, maskOf(sliceShape(s - 1, t.SliceHeight - 2, 1)), 0, 261);
+    place(image, maskOf(checkerShape(s, 1, 0), CheckerCoverage), 0, 101);
+    place(image, maskOf(sliceShape(s - 1, t.SliceHeight - 2, 1), CheckerCoverage), 0, 261);
     place(image, maskOf(panelShape()), 0, 142);
     place(image, maskOf(pipShape(1)), 1, 201);
     place(image, maskOf(cupShape()), 137, 1);

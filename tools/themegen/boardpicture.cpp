@@ -134,12 +134,13 @@ QImage boardPicture(const ThemeSpec& t) {
     p.drawRoundedRect(QRectF(frame).adjusted(2, 2, -1, -1), 7, 7);
     p.setRenderHint(QPainter::Antialiasing, false);
 
-    // A brass line inlaid around the playing area.
+    // A brass line inlaid around the playing area, hugging its edge: the point numbers sit just
+    // outside it and need a clear row between them and the line.
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(Brass.red(), Brass.green(), Brass.blue(), 170), 1.0));
-    p.drawRoundedRect(QRectF(t.cubeWellLeft - 3.5, t.TopBaseY - 3.5, t.trayRight - t.cubeWellLeft + 7,
-                             t.BottomBaseY - t.TopBaseY + 7),
+    p.drawRoundedRect(QRectF(t.cubeWellLeft - 2.5, t.TopBaseY - 2.5, t.trayRight - t.cubeWellLeft + 5,
+                             t.BottomBaseY - t.TopBaseY + 5),
                       4, 4);
     p.setRenderHint(QPainter::Antialiasing, false);
 

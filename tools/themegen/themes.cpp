@@ -126,7 +126,7 @@ ThemeSpec makeTheme2() {
     t.ChatTop = 20;
     t.ChatWidth = 92;
     t.ChatHeight = 415;
-    t.LabelOffsetY = 4;
+    t.LabelOffsetY = 6;
 
     t.frameLeft = 40;
     t.frameTop = 18;
