@@ -37,7 +37,8 @@ std::function<void(TDlgVainqeur&)> resultObserver;
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
@@ -54,7 +55,8 @@ bool isGameKind(int kind) {
 void takeGameIntoMatch(MatchInfo& record, const std::string& winner, int kind, int cube) {
     const int w = sameIgnoringCase(winner, record.names[1]) ? 1 : 2;
     const auto at = static_cast<std::size_t>(w);
-    const bool wasAtMatchPoint = record.length - 1 == record.scores[1] || record.length - 1 == record.scores[2];
+    const bool wasAtMatchPoint =
+        record.length - 1 == record.scores[1] || record.length - 1 == record.scores[2];
     ++record.games[at];
     if (isGameKind(kind))
         record.scores[at] = static_cast<std::int16_t>(record.scores[at] + kind * cube);
@@ -76,7 +78,8 @@ void DrawMatchSummary(QPainter& canvas, int width, const MatchInfo& record, bool
     for (std::string& name : shown.names)
         if (name == ComputerOpponentName && shown.length < 0) name = core::cutTo(AbsentOpponent, 20);
     const int half = width / 2;
-    const auto row = [&](const std::string& left, const std::string& centre, const std::string& right, int y) {
+    const auto row = [&](const std::string& left, const std::string& centre, const std::string& right,
+                         int y) {
         const int flags = Qt::TextSingleLine | Qt::AlignVCenter | Qt::TextDontClip;
         canvas.setPen(Qt::black);
         canvas.drawText(QRect(QPoint(0, y), QPoint(half - 5 - 1, y + 15 - 1)), flags | Qt::AlignLeft,
@@ -180,9 +183,9 @@ TDlgVainqeur::TDlgVainqeur(QWidget* parent) : QDialog(parent) {
         QPushButton* button;
         int result;
     };
-    for (const Answer& a : {Answer{Button1, ResultNextGame}, Answer{Button2, ResultBackToGame},
-                            Answer{Button3, ResultQuit}, Answer{Button4, ResultStopMatch},
-                            Answer{Button6, ResultQuit}})
+    for (const Answer& a :
+         {Answer{Button1, ResultNextGame}, Answer{Button2, ResultBackToGame}, Answer{Button3, ResultQuit},
+          Answer{Button4, ResultStopMatch}, Answer{Button6, ResultQuit}})
         connect(a.button, &QPushButton::clicked, this, [this, result = a.result] { done(result); });
     connect(Button5, &QPushButton::clicked, this, [this] { done(Button5->property("result").toInt()); });
     Button5->setProperty("result", ResultNewMatch);
@@ -294,6 +297,7 @@ int ShowGameResult() {
         EndMatch();
         CrawfordGame = false;
     }
-    ContinueAfterGame = online ? result == TDlgVainqeur::ResultNextGame : result != TDlgVainqeur::ResultBackToGame;
+    ContinueAfterGame =
+        online ? result == TDlgVainqeur::ResultNextGame : result != TDlgVainqeur::ResultBackToGame;
     return result;
 }

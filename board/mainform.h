@@ -100,6 +100,7 @@ public:
     // ---- The turn's commands ----------------------------------------------------------------------
     // The double command: the side to play offers the cube before it rolls.
     void Doubler1Click();
+    void Abandonner1Click();
     // The take-back of the turn's moves.
     void Annulerlemouvement1Click();
 

@@ -27,7 +27,8 @@ RatingLookup ratingLookup;
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
@@ -37,7 +38,8 @@ std::string withNumbers(const std::string& text, std::initializer_list<int> numb
     auto next = numbers.begin();
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'd' || text[i + 1] == '%')) {
-            result += text[++i] == '%' ? std::string("%") : std::to_string(next != numbers.end() ? *next++ : 0);
+            result +=
+                text[++i] == '%' ? std::string("%") : std::to_string(next != numbers.end() ? *next++ : 0);
             continue;
         }
         result += text[i];
@@ -61,7 +63,8 @@ std::string twoDecimals(double value) {
 std::string ratingPart(const std::string& name, bool replacedNames) {
     double rating = 0;
     int experience = 0;
-    if (!(replacedNames && name == ComputerOpponentName) && ratingLookup && ratingLookup(name, rating, experience))
+    if (!(replacedNames && name == ComputerOpponentName) && ratingLookup &&
+        ratingLookup(name, rating, experience))
         return " " + twoDecimals(rating) + "/" + std::to_string(experience);
     return " " + LastRatingReply;
 }
@@ -105,8 +108,9 @@ std::string matchLogLine(const MatchInfo& record, const std::tm& now) {
     const int other = 3 - local;
     const auto name = [&](int side) { return names[static_cast<std::size_t>(side)]; };
     const auto score = [&](int side) { return record.scores[static_cast<std::size_t>(side)]; };
-    std::string line = twoDigits(now.tm_mday) + "-" + twoDigits(now.tm_mon + 1) + "-" + twoDigits(now.tm_year) +
-                       " " + twoDigits(now.tm_hour) + "h" + twoDigits(now.tm_min) + " ";
+    std::string line = twoDigits(now.tm_mday) + "-" + twoDigits(now.tm_mon + 1) + "-" +
+                       twoDigits(now.tm_year) + " " + twoDigits(now.tm_hour) + "h" + twoDigits(now.tm_min) +
+                       " ";
     line += name(local) + " " + name(other) + " " + std::to_string(score(local)) + " " +
             std::to_string(score(other)) + " " + std::to_string(length);
     // A side whose name was replaced is looked up by its original name, which the lobby does not list.

@@ -60,7 +60,8 @@ std::string withScrambledNames(std::string plain, std::size_t integrityAt, const
 bool writeAll(int fd, std::string_view bytes, off_t at) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
@@ -156,8 +157,8 @@ std::string encodeMatchRecord(const MatchInfo& record, double written) {
     out.u8(0);
     out.i32le(record.length);
     out.u8(record.crawfordState);
-    out.u8(0);      // no position stored
-    out.zeros(65);  // the position record
+    out.u8(0);     // no position stored
+    out.zeros(65); // the position record
     out.zeros(4);
     std::uint64_t bits = 0;
     std::memcpy(&bits, &written, sizeof bits);
@@ -287,7 +288,8 @@ void RegisterHuman(const std::string& Name) {
     const std::string data = board::readAll(file.fd);
     std::size_t number = 0;
     for (; (number + 1) * board::HumanRecordSize <= data.size(); ++number) {
-        core::ByteReader in(std::string_view(data).substr(number * board::HumanRecordSize, board::HumanRecordSize));
+        core::ByteReader in(
+            std::string_view(data).substr(number * board::HumanRecordSize, board::HumanRecordSize));
         std::string stored;
         if (in.shortString(255, stored) && stored == Name) return;
     }
@@ -299,7 +301,8 @@ void RegisterHuman(const std::string& Name) {
 void RegisterPlayers(bool Computer1, bool Computer2, std::uint8_t Mode) {
     FindOrCreateScoreRecord(Computer1, Computer2, Mode);
     for (int side = 1; side <= 2; ++side)
-        if (!IsComputer[static_cast<std::size_t>(side)]) RegisterHuman(PlayerNames[static_cast<std::size_t>(side)]);
+        if (!IsComputer[static_cast<std::size_t>(side)])
+            RegisterHuman(PlayerNames[static_cast<std::size_t>(side)]);
 }
 
 void FillMatchRecord(board::MatchInfo& Record) {

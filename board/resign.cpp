@@ -107,7 +107,9 @@ void SetResignObserver(std::function<void(TResignDlg&)> observer) {
 
 bool ResignCoversGame(int N) {
     if (N == 4) return true;
-    const int winner = OpponentName != ComputerOpponentName ? 3 - RemoteSide : 3 - SideToPlay;
+    // A remote opponent resigns to the local side; otherwise the side to play resigns.
+    const int winner =
+        RemoteSide != 0 && OpponentName != ComputerOpponentName ? 3 - RemoteSide : 3 - SideToPlay;
     const int w = winner == 2 ? 2 : 1;
     if (std::abs(MatchLength) <= MatchScores[static_cast<std::size_t>(w)] + CubeValue * N) return true;
     return N >= winKindOf(static_cast<std::uint8_t>(w));
@@ -167,8 +169,8 @@ bool TakeResignAnswer(int Kind) {
 }
 
 bool RemoteResignAllowed(int Kind) {
-    const bool knownKind = Kind == ResignSingle || Kind == ResignGammon || Kind == ResignBackgammon ||
-                           Kind == ResignMatch;
+    const bool knownKind =
+        Kind == ResignSingle || Kind == ResignGammon || Kind == ResignBackgammon || Kind == ResignMatch;
     return knownKind && !Watching && !OpponentName.empty() &&
            (GameState == StateTurnStart || GameState == StateMoving);
 }

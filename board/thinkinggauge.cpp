@@ -154,7 +154,8 @@ void DrawThinkingGauge(int Step, const TBoard* Board, const TMoveNode* Node, dou
             painter.drawRect(x, y, r - x, 141);
             painter.drawLine(x, y + 120, r, y + 120);
             painter.fillRect(bar, QColor(255, 0, 0));
-            painter.fillRect(QRect(QPoint(x + 3 + bar.width(), y + 122), QPoint(r - 2 - 1, y + 138 - 1)), Qt::white);
+            painter.fillRect(QRect(QPoint(x + 3 + bar.width(), y + 122), QPoint(r - 2 - 1, y + 138 - 1)),
+                             Qt::white);
         });
         break;
     }

@@ -1,5 +1,6 @@
-// The result dialog through the real main window: its texts for each kind of win and cube, its
-// buttons, and whole matches of the computer against itself played to their end.
+// The result dialog and the resignation through the real main window: the result's texts for each
+// kind of win and cube, whole matches of the computer against itself played to their end, and the
+// resignations the computer or the remote opponent accept or refuse.
 
 #include "board/boardsurface.h"
 #include "board/doubleanswer.h"
@@ -8,6 +9,7 @@
 #include "board/gameresult.h"
 #include "board/lastingwindows.h"
 #include "board/matchsession.h"
+#include "board/resign.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/random.h"
 #include "foundation/core/texttable.h"
@@ -22,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -158,7 +161,7 @@ TEST_F(GameResultTest, TheDialogShowsTheWinnerTheKindTheCubeAndThePoints) {
     };
     LoadTexts(1);
     const Case cases[] = {
-        {1, 1, 1, "257", "x1", "1"},  {2, 2, 2, "258", "x2", "4"}, {3, 4, 1, "259", "x3", "12"},
+        {1, 1, 1, "257", "x1", "1"},   {2, 2, 2, "258", "x2", "4"}, {3, 4, 1, "259", "x3", "12"},
         {1, 64, 2, "257", "x1", "64"}, {1000, 2, 1, "28", "", ""},  {7, 2, 2, "28", "", ""},
     };
     MatchMode = true;
@@ -242,7 +245,8 @@ TEST_F(GameResultTest, AnUnlimitedMatchEndsWhenTheMatchIsResigned) {
     onStep = [&] {
         if (GameState == StateGameReady) ++gamesStarted;
         // The third game: side 2's resignation of the match is accepted.
-        if (gamesStarted == 3 && GameState == StateMoving && ResignState == 0 && shown.size() == 2) ResignState = 1000;
+        if (gamesStarted == 3 && GameState == StateMoving && ResignState == 0 && shown.size() == 2)
+            ResignState = 1000;
     };
     playMatch();
     EXPECT_FALSE(MatchMode);
@@ -277,15 +281,16 @@ TEST_F(GameResultTest, TheDialogIsTranslatedPlacedAndShotInEachLanguage) {
         SideToPlay = 2;
         chooseAnswer = [&](TDlgVainqeur& dialog) {
             EXPECT_EQ(dialog.Button1->text(), QString::fromUtf8(c.next));
-            EXPECT_EQ(testsupport::untranslatedTexts(dialog, "gagne.US",
-                                                     {"Label7", "Label2", "Label3", "Label5", "Label6",
-                                                      "GroupBox2", "Button5"}),
+            EXPECT_EQ(testsupport::untranslatedTexts(
+                          dialog, "gagne.US",
+                          {"Label7", "Label2", "Label3", "Label5", "Label6", "GroupBox2", "Button5"}),
                       std::vector<std::string>{});
             EXPECT_EQ(testsupport::misdecodedTexts(dialog), std::vector<std::string>{});
             EXPECT_EQ(dialog.height(), 117);
             const QPoint centre = form->MainPaintBox->mapToGlobal(form->boardCentre());
             EXPECT_LE(std::abs(dialog.frameGeometry().center().x() - centre.x()), 12);
-            EXPECT_TRUE(testsupport::saveScreenshot(dialog.grab().toImage(), std::string("gameresult-") + c.file));
+            EXPECT_TRUE(
+                testsupport::saveScreenshot(dialog.grab().toImage(), std::string("gameresult-") + c.file));
             return dialog.Button4;
         };
         shown.clear();
@@ -295,5 +300,168 @@ TEST_F(GameResultTest, TheDialogIsTranslatedPlacedAndShotInEachLanguage) {
         // 3-1 of 5, a gammon at cube 2 for Bob: 3-5, the match is Bob's.
         EXPECT_EQ(shown[0].record.scores[2], 5);
         EXPECT_EQ(shown[0].record.gammons[2], 1);
+    }
+}
+
+TEST_F(GameResultTest, TheResignationDialogOffersTheKindsTheGameAllows) {
+    struct Case {
+        const char* what;
+        int length, opponentScore, resignerOff;
+        bool gammons, match;
+    };
+    const Case cases[] = {
+        {"opponent would win a gammon", 7, 0, 0, true, true},
+        {"the resigner has borne off", 7, 0, 3, false, true},
+        {"15 points, opponent at 7", 15, 7, 0, true, false},
+        {"15 points, opponent at 8", 15, 8, 0, true, true},
+        {"unlimited", UnlimitedMatch, 0, 1, false, true},
+    };
+    LoadTexts(1);
+    PlayerNames = {"", "Anna", "Bob"};
+    IsComputer = {false, false, true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewGame();
+        MatchMode = true;
+        MatchLength = c.length;
+        MatchScores = {0, 0, c.opponentScore};
+        SideToPlay = 1;
+        OffCount = {0, static_cast<std::uint8_t>(c.resignerOff), 0};
+        GameState = StateMoving;
+        bool seen = false;
+        SetResignObserver([&](TResignDlg& dialog) {
+            seen = true;
+            EXPECT_EQ(dialog.RadioButton2->isEnabled(), c.gammons);
+            EXPECT_EQ(dialog.RadioButton3->isEnabled(), c.gammons);
+            EXPECT_EQ(dialog.RadioButton4->isEnabled(), c.match);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Anna"));
+            if (c.length == UnlimitedMatch) {
+                EXPECT_EQ(dialog.RadioButton4->text(), platform::toUi(Text(316)));
+            }
+            QTimer::singleShot(0, &dialog, [&dialog] { dialog.Button4->click(); });
+        });
+        ResignGame();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(ResignState, 0); // cancelled: nothing changes
+        EXPECT_FALSE(GameOver);
+    }
+    SetResignObserver(nullptr);
+}
+
+TEST_F(GameResultTest, TheComputerAcceptsOnlyAResignationThatCoversItsWin) {
+    struct Case {
+        const char* what;
+        int length, winnerScore, resignerOff, cube;
+        int kind;
+        bool accepted;
+    };
+    const Case cases[] = {
+        // At the start the resigner's back checkers stand in the winner's home: a backgammon is on.
+        {"single game while a backgammon is on", 7, 0, 0, 1, ResignSingle, false},
+        {"gammon while a backgammon is on", 7, 0, 0, 1, ResignGammon, false},
+        {"backgammon", 7, 0, 0, 1, ResignBackgammon, true},
+        {"single game once the resigner bore off", 7, 0, 2, 1, ResignSingle, true},
+        {"single game that decides the match", 7, 6, 0, 1, ResignSingle, true},
+        {"the match", 7, 0, 0, 1, ResignMatch, true},
+    };
+    LoadTexts(1);
+    PlayerNames = {"", "Anna", "Bob"};
+    IsComputer = {false, false, true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewGame();
+        MatchMode = true;
+        MatchLength = c.length;
+        MatchScores = {0, 0, c.winnerScore};
+        CubeValue = static_cast<std::uint16_t>(c.cube);
+        SideToPlay = 1;
+        OffCount = {0, static_cast<std::uint8_t>(c.resignerOff), 0};
+        GameState = StateMoving;
+        SetResignObserver([&](TResignDlg& dialog) {
+            QRadioButton* choice = c.kind == ResignSingle       ? dialog.RadioButton1
+                                   : c.kind == ResignGammon     ? dialog.RadioButton2
+                                   : c.kind == ResignBackgammon ? dialog.RadioButton3
+                                                                : dialog.RadioButton4;
+            QTimer::singleShot(0, &dialog, [&dialog, choice] {
+                choice->setChecked(true);
+                dialog.Button1->click();
+            });
+        });
+        ResignGame();
+        EXPECT_EQ(ResignState, c.accepted ? -c.kind : 0);
+        EXPECT_EQ(GameOver, c.accepted);
+        ResignState = 0;
+        GameOver = false;
+    }
+    SetResignObserver(nullptr);
+}
+
+TEST_F(GameResultTest, ARemoteAnswerCountsOnlyForTheOfferThatWaits) {
+    LoadTexts(1);
+    PlayerNames = {"", "Anna", "Bob"};
+    IsComputer = {false, false, false};
+    struct Case {
+        const char* what;
+        std::vector<int> answers; // delivered while the offer waits
+        int state;
+        bool gameOver;
+    };
+    const Case cases[] = {
+        {"refused", {0}, 0, false},
+        {"another kind is ignored, then accepted", {3, 2}, -2, true},
+        {"the opponent leaves", {-1}, 0, false},
+    };
+    // Nothing waits: an answer is ignored.
+    EXPECT_FALSE(TakeResignAnswer(2));
+    EXPECT_EQ(ResignState, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoteSide = 0;
+        NewGame();
+        MatchMode = true;
+        MatchLength = 7;
+        RemoteSide = 2;
+        OpponentName = "Bob";
+        SideToPlay = 1;
+        GameState = StateMoving;
+        SetResignObserver([&](TResignDlg& dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog] {
+                dialog.RadioButton2->setChecked(true);
+                dialog.Button1->click();
+            });
+        });
+        int delivered = 0;
+        QTimer feeder;
+        QObject::connect(&feeder, &QTimer::timeout, [&] {
+            if (ResignState != ResignPending || delivered >= static_cast<int>(c.answers.size())) return;
+            const int answer = c.answers[static_cast<std::size_t>(delivered++)];
+            if (answer < 0)
+                OpponentName.clear();
+            else
+                EXPECT_EQ(TakeResignAnswer(answer), answer == 0 || answer == 2);
+        });
+        feeder.start(5);
+        ResignGame();
+        feeder.stop();
+        EXPECT_EQ(ResignState, c.state);
+        EXPECT_EQ(GameOver, c.gameOver);
+        EXPECT_FALSE(GameBusy);
+        // A late answer after the wait changes nothing.
+        EXPECT_FALSE(TakeResignAnswer(2));
+        ResignState = 0;
+        GameOver = false;
+    }
+    SetResignObserver(nullptr);
+    OpponentName = "Bob";
+    struct Offer {
+        int kind;
+        std::uint8_t state;
+        bool allowed;
+    };
+    for (const Offer& o :
+         {Offer{1, StateMoving, true}, Offer{1000, StateTurnStart, true}, Offer{4, StateMoving, false},
+          Offer{0, StateMoving, false}, Offer{2, StateBetweenGames, false}}) {
+        GameState = o.state;
+        EXPECT_EQ(RemoteResignAllowed(o.kind), o.allowed) << o.kind << " " << int(o.state);
     }
 }

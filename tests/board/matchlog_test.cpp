@@ -138,8 +138,14 @@ TEST_F(MatchLogTest, TheScoreSentenceSaysWhoLeadsWithTheHigherScoreFirst) {
         const char* sentence;
     };
     const Case cases[] = {
-        {"3 \xE0 5 [7]", false, "B7:5-3"}, {"3 \xE0 5 [7]", true, "A7:5-3"}, {"4\xE0" "4[5]", false, "E5:4-4"},
-        {"6 \xE0 2 [9999]", false, "a6-2"}, {"6 \xE0 2 [9999]", true, "b6-2"}, {"0 \xE0 0 [9999]", false, "e0-0"},
+        {"3 \xE0 5 [7]", false, "B7:5-3"},
+        {"3 \xE0 5 [7]", true, "A7:5-3"},
+        {"4\xE0"
+         "4[5]",
+         false, "E5:4-4"},
+        {"6 \xE0 2 [9999]", false, "a6-2"},
+        {"6 \xE0 2 [9999]", true, "b6-2"},
+        {"0 \xE0 0 [9999]", false, "e0-0"},
     };
     for (const Case& c : cases) {
         std::string text;

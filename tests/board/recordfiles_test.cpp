@@ -36,7 +36,8 @@ protected:
         EXPECT_EQ(data.size() % board::ScoreRecordSize, 0u);
         std::vector<board::ScoreRecord> records;
         for (std::size_t at = 0; at + board::ScoreRecordSize <= data.size(); at += board::ScoreRecordSize) {
-            const auto record = board::decodeScoreRecord(std::string_view(data).substr(at, board::ScoreRecordSize));
+            const auto record =
+                board::decodeScoreRecord(std::string_view(data).substr(at, board::ScoreRecordSize));
             EXPECT_TRUE(record.has_value());
             if (record) records.push_back(*record);
         }
