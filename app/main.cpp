@@ -3,6 +3,8 @@
 #include "board/mainform.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/pumphook.h"
+#include "foundation/settings.h"
+#include "net/browser.h"
 #include "net/connectdlg.h"
 #include "net/winsock.h"
 #include "platform/application.h"
@@ -23,12 +25,21 @@ int main(int argc, char* argv[]) {
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
+    // The browser search runs while the settings load, before their [Browser] Path is read.
+    foundation::SettingsHooks settingsHooks;
+    settingsHooks.findDefaultBrowser = FindDefaultBrowser;
+    foundation::installSettingsHooks(std::move(settingsHooks));
 
     int exitCode = 1;
     {
         TMainForm mainForm;
         // A main window that closed while it was being created leaves nothing to run.
-        if (!mainForm.closedDuringCreation()) exitCode = application.run();
+        if (!mainForm.closedDuringCreation()) {
+            // The game connection opens at once on the server the settings name, so that what the
+            // program sends reaches it; the login itself is the lobby's.
+            mainForm.ConnectGameServer();
+            exitCode = application.run();
+        }
     }
     DestroyLastingWindows();
     return exitCode;

@@ -4,7 +4,7 @@
 #include "board/initcheckers.h"
 #include "board/matchsession.h"
 #include "board/movephase.h"
-#include "board/pending.h"
+#include "board/netchannel.h"
 #include "board/takeback.h"
 #include "board/turnstart.h"
 #include "engine/board.h"

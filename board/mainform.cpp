@@ -6,6 +6,7 @@
 #include "board/boardsurface.h"
 #include "board/gameflow.h"
 #include "board/lastingwindows.h"
+#include "board/netchannel.h"
 #include "board/optionsdlg.h"
 #include "board/toolbuttonbox.h"
 #include "controls/frame.h"
@@ -176,6 +177,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     createToolbar();
     connectTurnCommands();
     createStartupControls();
+    createGameConnection();
 
     Translate1 = new TTranslate(this);
     Translate1->setObjectName(QStringLiteral("Translate1"));
@@ -210,6 +212,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
 TMainForm::~TMainForm() {
     FormDestroy();
+    freeGameConnection();
     foundation::installMessageAnchors({});
     net::lobbyHooks().closeMainWindow = std::move(m_previousCloseHook);
     foundation::installBoardWindow(nullptr);

@@ -17,8 +17,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+namespace board {
+class NetGameChannel;
+}
+namespace net {
+class GameConnection;
+}
 class QAction;
 class QFrame;
 class QLabel;
@@ -49,6 +56,16 @@ public:
     void StartupPhase2();
     void OpenLobbyMessage();
     void FormDestroy();
+
+    // ---- The game connection ----------------------------------------------------------------------
+    // Connects Sockets1 to the game server that the settings name (the default entry of the server
+    // list); the result arrives as Sockets1SessionConnected or Sockets1ErrorOccurred.
+    bool ConnectGameServer();
+    void Sockets1DataAvailable(int Socket);
+    void Sockets1SessionConnected(int Socket);
+    void Sockets1ErrorOccurred(const std::string& Msg);
+    // The connection is lost: the match ends and the lobby starts again.
+    void Sockets1SessionClosed();
     // The creation handler closed the window (no board theme could be opened): the program ends.
     bool closedDuringCreation() const { return m_closedDuringCreation; }
 
@@ -156,6 +173,7 @@ public:
     QFrame* Bevel1 = nullptr;
     std::array<QToolButton*, 44> SpeedButton{}; // SpeedButton1 .. SpeedButton43 (those the form has)
     QLabel* Label10 = nullptr;                  // the connection label
+    net::GameConnection* Sockets1 = nullptr;    // the game connection, for the window's whole life
     QFrame* Panel1 = nullptr;                   // the status bar
     QFrame* Panel3 = nullptr;
     QLabel* Label3 = nullptr; // the status line
@@ -259,6 +277,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createGameConnection();
+    void freeGameConnection();
     void createMenus();
     void createToolbar();
     void createBoardControls();
@@ -287,6 +307,7 @@ private:
     int m_boardCursor = 0;
     int m_fontIds[2] = {-1, -1};
     bool m_destroyed = false;
+    std::unique_ptr<board::NetGameChannel> m_gameChannel;
 };
 
 // The program's main window, from its creation to its destruction.

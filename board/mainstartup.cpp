@@ -8,7 +8,6 @@
 #include "board/gameflow.h"
 #include "board/initcheckers.h"
 #include "board/lastingwindows.h"
-#include "board/pending.h"
 #include "board/recordfiles.h"
 #include "board/thinkinggauge.h"
 #include "foundation/profiles.h"
@@ -29,6 +28,7 @@
 #include "foundation/sounds.h"
 #include "foundation/texts.h"
 #include "foundation/translate.h"
+#include "net/browser.h"
 #include "net/protocol.h"
 #include "net/requests.h"
 #include "net/winsock.h"
@@ -372,6 +372,7 @@ void TMainForm::StartupPhase2() {
 // What the settings file writes back from the lasting windows, as the start-up read it into them.
 void TMainForm::installSettingsHooksOfWindows() {
     foundation::SettingsHooks hooks;
+    hooks.findDefaultBrowser = FindDefaultBrowser;
     hooks.chatWindowExists = [] { return LastingWindowOf(LastingWindow::ChatDlg) != nullptr; };
     hooks.bannerClientExists = [] { return LastingWindowOf(LastingWindow::PubDlg) != nullptr; };
     hooks.collectWindowSettings = [] {

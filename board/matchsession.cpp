@@ -1,7 +1,6 @@
 #include "board/matchsession.h"
 
 #include "board/gameflow.h"
-#include "board/pending.h"
 #include "board/positiontext.h"
 #include "board/recordfiles.h"
 #include "engine/gamerecord.h"

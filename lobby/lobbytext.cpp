@@ -6,15 +6,13 @@
 #include "foundation/core/rounding.h"
 #include "foundation/core/strings.h"
 #include "foundation/core/texttable.h"
+#include "net/browser.h"
 #include "net/dispatcher.h"
 #include "net/fields.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
 #include "net/requests.h"
 #include "platform/cp1252.h"
-
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <algorithm>
 #include <initializer_list>
@@ -50,21 +48,13 @@ bool isOperatorLogin(const std::string& login) {
 lobby::LobbySeam defaultSeam() {
     lobby::LobbySeam seam;
     seam.gameResultOpen = [] { return false; };
-    seam.openUrl = [](const std::string& address, bool) {
-        return QDesktopServices::openUrl(QUrl(platform::toUi(address)));
-    };
+    seam.openUrl = OpenUrl;
     return seam;
 }
 
 lobby::LobbySeam& installedSeam() {
     static lobby::LobbySeam seam = defaultSeam();
     return seam;
-}
-
-// Only web pages are opened: an address from the network could otherwise start any handler.
-bool isWebAddress(std::string_view address) {
-    const std::string upper = lobby::upperCase(address);
-    return upper.starts_with("HTTP://") || upper.starts_with("HTTPS://");
 }
 
 // A login character that cannot stand in a file name of the data folder.
@@ -218,7 +208,7 @@ std::string FormatMatchCounts(std::string_view F) {
 
 void OpenUrlConfirmed(const std::string& Address) {
     net::LobbyHooks& hooks = net::lobbyHooks();
-    if (!isWebAddress(Address)) {
+    if (!net::isWebAddress(Address)) {
         hooks.showMessage(Text(318), 4);
         return;
     }

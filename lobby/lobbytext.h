@@ -30,7 +30,7 @@ struct LobbySeam {
     // The game-result dialog is on screen (default: never).
     std::function<bool()> gameResultOpen;
     // Opens an address in the user's browser, told whether the language is other than French; false
-    // when the browser could not be started (default: the desktop's URL handler).
+    // when the browser could not be started (default: OpenUrl, the browser launch).
     std::function<bool(const std::string& address, bool notFrench)> openUrl;
 };
 LobbySeam& lobbySeam();

@@ -118,8 +118,8 @@ PresenceReplies::PresenceReplies(LobbyLists& lists)
         {"Match:", &PresenceReplies::match},
     };
     for (const auto& [name, handler] : handlers)
-        net::registerServerHandler(name,
-                                   [this, handler](const std::string& fields) { (this->*handler)(fields); });
+        net::registerServerHandler(
+            name, [this, handler = handler](const std::string& fields) { (this->*handler)(fields); });
     net::lobbyHooks().showLobbyCounts = [this] { ShowLobbyCounts(); };
 }
 

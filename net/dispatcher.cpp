@@ -17,6 +17,7 @@ bool PurgeReplied = true;
 std::string LastRatingReply;
 bool MailWaiting = false;
 std::array<int, 4> RatedLimits = DefaultRatedLimits;
+bool LoginSequence = false;
 
 namespace net {
 
@@ -44,7 +45,15 @@ void unhandled(std::string_view name, const std::string& fields) {
 
 // ---- The connection commands
 
+// A message that only the login sequence may bring, refused at any other time.
+bool refusedOutsideLogin(std::string_view name, const std::string& fields) {
+    if (LoginSequence) return false;
+    TraceError("Refused outside the login: " + std::string(name) + fields);
+    return true;
+}
+
 void handleVersion(const std::string& fields) {
+    if (refusedOutsideLogin("Ver:", fields)) return;
     ServerVersion = FieldReader(fields).nextInt();
 }
 
@@ -75,6 +84,7 @@ void handleImage(const std::string& fields) {
 }
 
 void handleRated(const std::string& fields) {
+    if (refusedOutsideLogin("Rated:", fields)) return;
     FieldReader reader(fields);
     for (int& limit : RatedLimits)
         limit = reader.nextInt();
@@ -204,6 +214,8 @@ void dispatch(const std::string& message) {
 } // namespace
 
 void HandleServerMessage(const std::string& Msg) {
+    // The end of the lists that the login brings ends the login sequence, whatever their handler does.
+    if (Msg.rfind("Ask:Endall", 0) == 0 || Msg.rfind("See:Endall", 0) == 0) LoginSequence = false;
     try {
         dispatch(Msg);
     } catch (const net::FieldError&) {

@@ -19,7 +19,10 @@
 
 // ---- State kept by the connection commands (start values as the network unit starts)
 
-extern bool PurgeReplied;              // False while a purge waits for its reply
+extern bool PurgeReplied; // False while a purge waits for its reply
+// From the login request to the server's first "Ask:Endall" or "See:Endall": the only time the server's
+// version and the rated-match bounds are taken (any user can have the server relay a control message).
+extern bool LoginSequence;
 extern std::string LastRatingReply;    // the last "GetElo:" text: a rating, "/", an experience; at most 20
 extern bool MailWaiting;               // the login found mail waiting
 extern std::array<int, 4> RatedLimits; // the bounds of the rated-match rule, as "Rated:" sends them

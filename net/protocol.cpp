@@ -39,6 +39,13 @@ constexpr std::string_view mask = "*****";
 // honour the pause, and it is given up.
 constexpr std::size_t MaxStalledBytes = 256 * 1024;
 
+// The opponent's game messages are taken only while a match against a network opponent is on: anyone
+// can have the server relay a message, and one taken outside a match would be read as the first of the
+// next.
+bool gameMessagesWelcome() {
+    return !OpponentName.empty() && OpponentName != ComputerOpponentName;
+}
+
 // The receive side: the stream reader and what could not be stored yet.
 class Receiver {
 public:
@@ -72,6 +79,12 @@ public:
                 SystemRing.Push(std::move(message));
                 if (SystemRing.Full()) PumpSystemQueue();
             } else {
+                // A match-start reply received with the message may still wait in the system queue.
+                if (!gameMessagesWelcome() && !SystemRing.Empty()) PumpSystemQueue();
+                if (!gameMessagesWelcome()) {
+                    TraceError("Game message outside a match refused: " + message);
+                    continue;
+                }
                 if (GameRing.Full()) {
                     giveUp("Game queue full: unread opponent messages would be lost");
                     return;
@@ -207,6 +220,7 @@ void resetNetworkUnit() {
     LobbyRefreshDue = false;
     ChatRefreshDue = false;
     PurgeReplied = true;
+    LoginSequence = false;
     LastRatingReply.clear();
     MailWaiting = false;
     RatedLimits = DefaultRatedLimits;

@@ -87,10 +87,12 @@ std::string UnescapeField(const std::string& Text) {
 }
 
 void SendLogin(const std::string& Login, const std::string& Password) {
+    LoginSequence = true;
     SendCommand("@New:" + Login + ":" + Password + ":" + net::clientInfo() + ":" + LocalAddress);
 }
 
 void SendClientVersion() {
+    LoginSequence = true;
     SendCommand("@Ver:" + std::to_string(net::clientCode()));
 }
 

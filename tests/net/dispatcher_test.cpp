@@ -73,7 +73,34 @@ TEST_F(NetTest, OnlyFamilyCommandsCanBeRegistered) {
     EXPECT_FALSE(net::registerServerHandler("Nope:", [](const std::string&) {}));
 }
 
+TEST_F(NetTest, VersionAndRatedBoundsAreTakenOnlyDuringTheLogin) {
+    const int version = ServerVersion;
+    HandleServerMessage("Ver:99");
+    HandleServerMessage("Rated:1:2:3:4");
+    EXPECT_EQ(ServerVersion, version);
+    EXPECT_EQ(RatedLimits, DefaultRatedLimits);
+    EXPECT_TRUE(tracedError("Refused outside the login: Ver:99"));
+    EXPECT_TRUE(tracedError("Refused outside the login: Rated:1:2:3:4"));
+
+    SendClientVersion();
+    SendLogin("anna", "secret");
+    HandleServerMessage("Ver:21");
+    HandleServerMessage("Rated:1800:1400:300:100");
+    EXPECT_EQ(ServerVersion, 21);
+    EXPECT_EQ(RatedLimits, (std::array<int, 4>{1800, 1400, 300, 100}));
+
+    // The end of the login's lists closes the sequence (either list may come first).
+    for (const char* end : {"Ask:Endall", "See:Endall"}) {
+        SCOPED_TRACE(end);
+        LoginSequence = true;
+        HandleServerMessage(end);
+        HandleServerMessage("Ver:5");
+        EXPECT_EQ(ServerVersion, 21);
+    }
+}
+
 TEST_F(NetTest, ConnectionCommandsUpdateTheSessionState) {
+    LoginSequence = true;
     HandleServerMessage("Ver:18");
     EXPECT_EQ(ServerVersion, 18);
     HandleServerMessage("Ver:abc");

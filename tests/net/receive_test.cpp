@@ -66,6 +66,7 @@ TEST_F(NetTest, ReceiveTextQueuesWhatIsCompleteAndCarriesTheRest) {
     std::vector<std::string> added;
     net::registerServerHandler("Add:", [&](const std::string& fields) { added.push_back(fields); });
 
+    LoginSequence = true;
     ReceiveText("#Ver:19|#Add:bob:1500/3:M-T");
     EXPECT_EQ(ServerVersion, 19);
     EXPECT_TRUE(added.empty());
@@ -77,6 +78,7 @@ TEST_F(NetTest, ReceiveTextQueuesWhatIsCompleteAndCarriesTheRest) {
 }
 
 TEST_F(NetTest, EmptyMessagesAreSkippedAndGameMessagesAreTracedAsReceived) {
+    OpponentName = "bob";
     SysopLevel = 1;
     ReceiveText("||");
     EXPECT_TRUE(GameRing.Empty());
@@ -88,7 +90,28 @@ TEST_F(NetTest, EmptyMessagesAreSkippedAndGameMessagesAreTracedAsReceived) {
     EXPECT_EQ(traceLines, std::vector<std::string>{"R:    abc"});
 }
 
+TEST_F(NetTest, GameMessagesAreTakenOnlyWhileAMatchWithANetworkOpponentIsOn) {
+    // Outside a match, and against the computer opponent (whose messages never come from the network).
+    for (const char* opponent : {"", ComputerOpponentName}) {
+        SCOPED_TRACE(opponent);
+        OpponentName = opponent;
+        traceErrors.clear();
+        ReceiveText("double|25-3(|");
+        EXPECT_TRUE(GameRing.Empty());
+        EXPECT_TRUE(tracedError("outside a match refused: double"));
+        EXPECT_TRUE(tracedError("outside a match refused: 25-3("));
+    }
+
+    // The match-start reply read with the first game message opens the way for it.
+    OpponentName.clear();
+    net::registerServerHandler("Play:", [](const std::string&) { OpponentName = "bob"; });
+    ReceiveText("#Play:bob:0|you:17:128:N:N|");
+    ASSERT_EQ(GameRing.Count(), 1);
+    EXPECT_EQ(GameRing.Peek(), "you:17:128:N:N");
+}
+
 TEST_F(NetTest, ChatLinesKeepTheirMarkAndBinaryBytesPassUntouched) {
+    OpponentName = "bob";
     std::vector<std::string> chat;
     net::registerServerHandler(net::ChatLineName, [&](const std::string& line) { chat.push_back(line); });
     ReceiveText(std::string(">(bob)h\0i|a\0\x80\xff|", 15));
@@ -107,6 +130,7 @@ TEST_F(NetTest, AControlMessageOf10000CharactersIsHandledAsIts255FirstCharacters
 }
 
 TEST_F(NetTest, AMegabyteWithoutTerminatorIsDroppedWithATraceAndReadingGoesOn) {
+    OpponentName = "bob";
     const std::string chunk(20480, 'z');
     for (int i = 0; i < 50; ++i) {
         ReceiveText(chunk);
@@ -134,6 +158,7 @@ TEST_F(NetTest, TheSystemQueueIsPumpedWhenItsLastSlotWouldBeTaken) {
 }
 
 TEST_F(NetTest, AFullGameQueueGivesTheConnectionUpInsteadOfOverwritingAMove) {
+    OpponentName = "bob";
     std::string messages;
     for (int i = 0; i < Tbuffer::Capacity; ++i)
         messages += "m" + std::to_string(i) + "|";

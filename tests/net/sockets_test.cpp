@@ -192,6 +192,7 @@ TEST_F(SocketTest, TheGameConnectionCarriesTheFramingExampleAcrossTwoReads) {
     wireToProtocol(connection, log, added);
     connect(connection, peer, log);
 
+    LoginSequence = true;
     peer.send("#Ver:19|#Add:bob:1500/3:M-T");
     ASSERT_TRUE(runUntil([] { return ServerVersion == 19 && !net::receiveCarry().empty(); }));
     EXPECT_TRUE(added.empty());
@@ -218,6 +219,7 @@ TEST_F(SocketTest, ANewGameConnectionForgetsTheUnfinishedMessageOfTheLastOne) {
     TestPeer second;
     log.events.clear();
     connect(connection, second, log);
+    LoginSequence = true;
     second.send("#Ver:20|");
     ASSERT_TRUE(runUntil([] { return ServerVersion == 20; }));
     EXPECT_TRUE(added.empty());

@@ -1,34 +1,16 @@
 #include "support/globalsfixture.h"
 
-#include "engine/bearoff.h"
-#include "engine/board.h"
-#include "engine/computer.h"
-#include "engine/gamerecord.h"
-#include "foundation/core/globals.h"
-#include "foundation/core/texttable.h"
+#include "support/resetstate.h"
 
 #include <cstdlib>
 #include <filesystem>
 
-namespace {
-
-void resetAll() {
-    ResetGlobalState();
-    Checkers = CheckerTable{};
-    GameRecord.Reset();
-    TextTable = {};
-    engine::resetComputerPlayer();
-    FreeEndgame();
-}
-
-} // namespace
-
 void GlobalStateTest::SetUp() {
-    resetAll();
+    testsupport::resetProcessState();
 }
 
 void GlobalStateTest::TearDown() {
-    resetAll();
+    testsupport::resetProcessState();
 }
 
 namespace testsupport {

@@ -1,4 +1,4 @@
-// libFuzzer target: the HTML parser and all its queries under arbitrary page bytes.
+// The HTML parser and all its queries under arbitrary page bytes.
 #include "net/htmlparser.h"
 
 #include <cstdint>

@@ -1,5 +1,0 @@
-#include "board/pending.h"
-
-void ExchangeGameStart() {
-    throw NotBuiltYet("ExchangeGameStart");
-}

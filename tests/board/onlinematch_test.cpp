@@ -1,0 +1,596 @@
+// The real client (the main window, its game connection and the game channel) against the loopback
+// server and a scripted peer on 127.0.0.1: the client logs in, accepts the peer's invitation, and the
+// two exchange the start-of-game line, a cube offer and its answer and a play; a hostile play then
+// ends the match while the client keeps running.
+
+#include "board/lastingwindows.h"
+#include "board/mainform.h"
+#include "controls/splash.h"
+#include "board/netchannel.h"
+#include "boardfixture.h"
+#include "engine/board.h"
+#include "engine/gamerecord.h"
+#include "engine/movegen.h"
+#include "engine/moverules.h"
+#include "foundation/core/globals.h"
+#include "foundation/core/random.h"
+#include "board/gameflow.h"
+#include "net/dispatcher.h"
+#include "net/gameconnection.h"
+#include "net/lobbyhooks.h"
+#include "net/protocol.h"
+#include "net/requests.h"
+#include "net/rings.h"
+#include "net/trace.h"
+#include "tools/localserver/controlclient.h"
+#include "tools/localserver/eventloop.h"
+#include "tools/localserver/scriptedpeer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using localserver::PeerStep;
+
+QWidget* hiddenLobby() {
+    auto* lobby = new QWidget;
+    lobby->setObjectName(QStringLiteral("ServDlg"));
+    return lobby;
+}
+
+// Runs the client's events until `done` holds, at most `ms` milliseconds.
+bool pumpUntil(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The peer's thread is joined however the test ends.
+struct JoinAtExit {
+    std::thread& thread;
+    ~JoinAtExit() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+class OnlineMatchTest : public BoardWindowTest {
+protected:
+    void SetUp() override {
+        BoardWindowTest::SetUp();
+        m_dataDir = testsupport::makeTempDir("onlinematch");
+        localserver::ServerOptions options;
+        options.port = 0;
+        options.controlPort = 0;
+        options.hashCost = localserver::HashCost::Minimum;
+        options.dataDir = m_dataDir + "data";
+        m_server = std::make_unique<localserver::Server>(options);
+        const std::optional<std::string> error = m_server->start();
+        ASSERT_FALSE(error) << *error;
+        m_thread = std::thread([server = m_server.get()] { server->run(); });
+        ASSERT_TRUE(m_control.connect(m_server->controlPort()));
+        for (const char* name : {"anna", "bob"})
+            ASSERT_TRUE(m_control.command(std::string("account add ") + name + " pw"));
+
+        SetLastingWindowFactory(LastingWindow::ServDlg, hiddenLobby);
+        StartupHooks().OpenLobby = [] {};
+        form = std::make_unique<TMainForm>();
+        runStartUp(*form);
+        // The start-up picture goes before any box can be shown over it.
+        form->Splash1->Hide();
+        Settings.Display.Drag = false;
+        Settings.Sound.Actif = false;
+        Settings.Help.MesSpeed = 0;
+        form->Timer3->stop();
+        InstallTraceWriters([](const std::string&) {},
+                            [this](const std::string& line) { errors.push_back(line); });
+        // Every box the client shows is read and closed.
+        QObject::connect(&m_closeBoxes, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* ok = modal ? modal->findChild<QPushButton*>(QStringLiteral("Button1")) : nullptr) {
+                ++boxesClosed;
+                QTest::mouseClick(ok, Qt::LeftButton);
+            }
+        });
+        m_closeBoxes.start(5);
+
+        ServerList[0] = {"Test", "127.0.0.1", m_server->gamePort()};
+        ServerCount = 1;
+        DefaultServer = 0;
+    }
+    void TearDown() override {
+        m_closeBoxes.stop();
+        if (form && form->Sockets1->Socket != -1) form->Sockets1->Close();
+        form.reset();
+        net::resetLobbyHooks();
+        net::resetServerHandlers();
+        ResetTraceWriters();
+        if (m_server) m_server->stop();
+        if (m_thread.joinable()) m_thread.join();
+        m_server.reset();
+        testsupport::removeTree(m_dataDir);
+        BoardWindowTest::TearDown();
+    }
+
+    // The client connected and logged in as anna, through its own game connection.
+    void logIn() {
+        ASSERT_TRUE(form->ConnectGameServer());
+        ASSERT_TRUE(pumpUntil([] { return Connected; }));
+        // The lobby's after-login requests, which bring the lists whose end closes the login.
+        net::lobbyHooks().loginAccepted = [] {
+            SendRaw("@Ask|@Dispo:|");
+            SendRaw("@See:|");
+        };
+        SendClientVersion();
+        SendLogin("anna", "pw");
+        ASSERT_TRUE(pumpUntil([] { return !LoginSequence; })) << "the login lists never ended";
+    }
+
+    // The lobby's part, entered here: an invitation is noticed and the match-start reply read
+    // ("opponent:points:matchNo:role$text").
+    void enterMatchesAsTheLobbyWill() {
+        net::registerServerHandler("Inv:", [this](const std::string&) { invited = true; });
+        net::registerServerHandler("Play:", [](const std::string& fields) {
+            const std::string head = fields.substr(0, fields.find('$'));
+            OpponentName = head.substr(0, head.find(':'));
+            RoleZero = head.substr(head.rfind(':') + 1) == "0";
+            RemoteSide = 2;
+        });
+    }
+
+    std::unique_ptr<TMainForm> form;
+    bool invited = false;
+    std::vector<std::string> errors;
+    int boxesClosed = 0;
+
+private:
+    std::string m_dataDir;
+    std::unique_ptr<localserver::Server> m_server;
+    std::thread m_thread;
+    localserver::ControlClient m_control;
+    QTimer m_closeBoxes;
+};
+
+} // namespace
+
+TEST_F(OnlineMatchTest, AMatchIsPlayedThroughTheServerAndAHostilePlayEndsItSafely) {
+    logIn();
+    const int port = ServerList[0].Port;
+
+    enterMatchesAsTheLobbyWill();
+
+    // The peer: its half of the match runs on its own thread while the client waits in its loops.
+    std::promise<std::string> startLine;
+    std::future<std::string> startLineSeen = startLine.get_future();
+    std::promise<localserver::PeerResult> outcome;
+    std::future<localserver::PeerResult> peerDone = outcome.get_future();
+    std::thread peerThread([&, port] {
+        localserver::ScriptedPeer bob(port, "bob", "pw");
+        localserver::PeerResult failed;
+        failed.ok = false;
+        if (!bob.logIn() || !bob.invite("anna", 3, "hi") || !bob.waitForMatch()) {
+            startLine.set_value({});
+            failed.detail = "no match";
+            outcome.set_value(failed);
+            return;
+        }
+        // The client has role "0" when the peer has "1": then the peer sends the line.
+        std::vector<PeerStep> script;
+        if (bob.role() == 1)
+            script.push_back(PeerStep::send("you:4242:128:N:N"));
+        else
+            script.push_back(PeerStep::expectAny());
+        localserver::PeerResult opening = bob.play(script);
+        startLine.set_value(bob.role() == 1 ? "you:4242:128:N:N"
+                                            : (opening.received.empty() ? "" : opening.received[0]));
+        if (!opening.ok) {
+            outcome.set_value(opening);
+            return;
+        }
+        outcome.set_value(bob.play({
+            PeerStep::send("double"), PeerStep::expect("accept"), PeerStep::expect("25-3("),
+            PeerStep::send("9111111111"), // nine steps: more than any turn has
+        }));
+        // Whatever the server still relays now finds the client outside the match.
+        bob.play({PeerStep::send("double")});
+    });
+    const JoinAtExit joinAtExit{peerThread};
+
+    ASSERT_TRUE(pumpUntil([this] { return invited; }));
+    SendInvitationAccept("bob", 3, "");
+    ASSERT_TRUE(pumpUntil([] { return !OpponentName.empty(); }));
+
+    // A new game of the real game flow exchanges the start-of-game line over the network.
+    IsComputer = {false, true, false};
+    PlayerNames = {"", "anna", "bob"};
+    PositionText.clear();
+    NewGame();
+    const std::string line = startLineSeen.get();
+    const std::optional<board::GameStartLine> agreed = board::parseGameStartLine(line);
+    ASSERT_TRUE(agreed) << line;
+    EXPECT_EQ(DiceSeed, agreed->seed);
+    // "you" names the receiver of the line as the one who begins.
+    const bool clientReceived = RoleZero;
+    const bool clientBegins = clientReceived == agreed->receiverBegins;
+    EXPECT_EQ(SideToPlay, clientBegins ? 1 : 2);
+
+    // The cube: the peer's offer reaches the client's wait, the answer reaches the peer.
+    EXPECT_TRUE(ReceiveDoubleOffer());
+    SendDoubleAnswer(1);
+    SideToPlay = 1;
+    RemotePlay play;
+    play.Count = 2;
+    play.Dice[1] = 5;
+    play.From[1] = 13;
+    play.Dice[2] = 3;
+    play.From[2] = 8;
+    SendMove(play);
+
+    // The peer's next play cannot be read: text 287, the match left, the client still running.
+    Checkers = StartCheckerTable();
+    SideToPlay = 2;
+    Dice = {0, 3, 1, 0};
+    const RemotePlay received = ReceiveMove();
+    EXPECT_EQ(received.Count, 0);
+    EXPECT_EQ(RemoteSide, 0);
+    EXPECT_TRUE(OpponentName.empty());
+    EXPECT_GE(boxesClosed, 1);
+    EXPECT_TRUE(Connected);
+
+    const localserver::PeerResult result = peerDone.get();
+    EXPECT_TRUE(result.ok) << result.detail << " at step " << result.failedStep;
+    pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(GameRing.Empty());
+}
+
+namespace {
+
+// The peer's half of a money game, played from its own copy of the board: both dice of every turn from
+// the seed of the start-of-game line, the client's plays read from its messages (or played here when
+// the roll is forced), its own plays the engine's first choice. It never doubles, takes the client's
+// first offer and drops the second. After every turn the board (as the client's side 1 sees it) is
+// recorded for the comparison.
+struct PeerGame {
+    explicit PeerGame(localserver::ScriptedPeer& peer) : bob(peer) {}
+
+    localserver::ScriptedPeer& bob;
+    std::uint32_t seed = 0;
+    int firstSide = 0; // 1 the client, 2 the peer
+    std::vector<TBoard> boards;
+    std::string failure;
+    int offersTaken = 0;   // the client's offers the peer took
+    int offersDropped = 0; // and dropped
+    int offersMade = 0;    // the peer's offers
+    int offersRefused = 0; // that the client dropped
+
+    // The opponent's pips minus the mover's.
+    static int pipLead(const TBoard& board) {
+        int mover = 0;
+        int opponent = 0;
+        for (int point = 0; point <= 25; ++point) {
+            if (board[static_cast<std::size_t>(point)] > 0)
+                mover += point * board[static_cast<std::size_t>(point)];
+            if (board[static_cast<std::size_t>(point)] < 0)
+                opponent += (25 - point) * -board[static_cast<std::size_t>(point)];
+        }
+        return opponent - mover;
+    }
+
+    std::optional<std::string> next() {
+        std::optional<std::string> message = bob.connection().takeGameMessage();
+        if (message == "ok") message = bob.connection().takeGameMessage();
+        if (!message) failure = "no message from the client";
+        return message;
+    }
+    void send(const std::string& payload) { bob.play({PeerStep::send(payload)}); }
+
+    // Plays one turn of `mover` on `board` (seen by the mover); false ends the game.
+    void play(TBoard& board, int die1, int die2, bool sendPlay, const std::string* received) {
+        TMoveList plays;
+        plays.Init(board);
+        const CheckerTable table = engine::checkerTableOf(board, 1);
+        if (CannotPlay(table, 1, static_cast<std::uint8_t>(die1), static_cast<std::uint8_t>(die2))) return;
+        const bool forced =
+            IsForcedPlay(table, 1, static_cast<std::uint8_t>(die1), static_cast<std::uint8_t>(die2));
+        if (!forced && received) {
+            const std::optional<RemotePlay> steps = board::decodePlayText(*received, 1);
+            if (!steps) {
+                failure = "unreadable play " + *received;
+                return;
+            }
+            for (int i = 1; i <= steps->Count; ++i)
+                if (!MoveChecker(board, steps->From[i], steps->Dice[i]))
+                    failure = "illegal play " + *received;
+            return;
+        }
+        GenerateMoves(board, static_cast<std::uint8_t>(die1), static_cast<std::uint8_t>(die2), plays, false);
+        const TMoveNode* chosen = plays.First();
+        if (!chosen) return;
+        RemotePlay steps;
+        for (int i = 1; i <= 4 && chosen->From[static_cast<std::size_t>(i)] != 0; ++i) {
+            ++steps.Count;
+            steps.From[i] = chosen->From[static_cast<std::size_t>(i)];
+            steps.Dice[i] = chosen->StepDie[static_cast<std::size_t>(i)];
+        }
+        board = chosen->After;
+        if (sendPlay && !forced) send(board::encodePlayText(steps, 1));
+    }
+
+    void run() {
+        RandomGenerator dice(seed);
+        TBoard peer{}; // the peer as the mover
+        CheckersToBoard(StartCheckerTable(), 2, peer);
+        int side = firstSide;
+        bool opening = true;
+        int cube = 1;
+        int owner = 0;
+        boards.clear();
+        for (int turn = 0; turn < 400 && failure.empty(); ++turn) {
+            const bool mayDouble = !opening && owner != 3 - side && cube < 128;
+            if (side == 1 && mayDouble) {
+                const std::optional<std::string> decision = next();
+                if (!decision) return;
+                if (*decision == "double") {
+                    if (offersTaken == 0) {
+                        send("accept");
+                        ++offersTaken;
+                        cube *= 2;
+                        owner = 2;
+                    } else {
+                        send("drop");
+                        ++offersDropped;
+                        return;
+                    }
+                } else if (*decision != "Nodouble") {
+                    failure = "expected a cube decision, got " + *decision;
+                    return;
+                }
+            }
+            if (side == 2 && mayDouble) {
+                // The peer doubles once it leads the race clearly; the client's computer answers.
+                if (pipLead(peer) >= 12) {
+                    send("double");
+                    const std::optional<std::string> answer = next();
+                    if (!answer) return;
+                    ++offersMade;
+                    if (*answer == "drop") {
+                        ++offersRefused;
+                        return;
+                    }
+                    cube *= 2;
+                    owner = 1;
+                } else {
+                    send("Nodouble");
+                }
+            }
+            const int die1 = dice.below(6) + 1;
+            int die2 = dice.below(6) + 1;
+            if (opening)
+                while (die2 == die1)
+                    die2 = dice.below(6) + 1;
+            opening = false;
+            if (side == 1) {
+                TBoard client{};
+                FlipBoard(peer, client);
+                const CheckerTable table = engine::checkerTableOf(client, 1);
+                const bool silent =
+                    CannotPlay(table, 1, static_cast<std::uint8_t>(die1), static_cast<std::uint8_t>(die2)) ||
+                    IsForcedPlay(table, 1, static_cast<std::uint8_t>(die1), static_cast<std::uint8_t>(die2));
+                std::optional<std::string> text;
+                if (!silent && !(text = next())) return;
+                play(client, die1, die2, false, text ? &*text : nullptr);
+                FlipBoard(client, peer);
+            } else {
+                play(peer, die1, die2, true, nullptr);
+            }
+            TBoard seenBySide1{};
+            FlipBoard(peer, seenBySide1);
+            boards.push_back(seenBySide1);
+            if (engine::moverCheckers(peer) == 0 || engine::opponentCheckers(peer) == 0) return;
+            side = 3 - side;
+        }
+    }
+};
+
+std::vector<TBoard> withoutRepeats(const std::vector<TBoard>& boards) {
+    std::vector<TBoard> kept;
+    for (const TBoard& board : boards)
+        if (kept.empty() || kept.back() != board) kept.push_back(board);
+    return kept;
+}
+
+} // namespace
+
+TEST_F(OnlineMatchTest, GamesArePlayedOutWithBothBoardsAgreeingAfterEveryTurn) {
+    constexpr int Games = 4;
+    logIn();
+    const int port = ServerList[0].Port;
+    enterMatchesAsTheLobbyWill();
+
+    struct PeerMatch {
+        std::vector<std::vector<TBoard>> boards; // of each game
+        std::string failure;
+        int taken = 0, dropped = 0, made = 0, refused = 0;
+    };
+    std::promise<PeerMatch> finished;
+    std::future<PeerMatch> peerDone = finished.get_future();
+    std::thread peerThread([&, port] {
+        PeerMatch match;
+        localserver::ScriptedPeer bob(port, "bob", "pw");
+        if (!bob.logIn() || !bob.invite("anna", 9999, "") || !bob.waitForMatch()) {
+            match.failure = "no match";
+            finished.set_value(match);
+            return;
+        }
+        PeerGame game{bob};
+        for (int g = 0; g < Games && match.failure.empty(); ++g) {
+            // Sent when the client has role "0"; "me": the peer begins.
+            std::string line = std::string(g % 2 ? "you:" : "me:") + std::to_string(31 + g) + ":128:N:N";
+            if (bob.role() == 1) {
+                game.send(line);
+            } else if (std::optional<std::string> received = game.next()) {
+                line = *received;
+            }
+            const std::optional<board::GameStartLine> start = board::parseGameStartLine(line);
+            if (!start) {
+                match.failure = "bad start line " + line;
+                break;
+            }
+            game.seed = static_cast<std::uint32_t>(start->seed);
+            // "you" names the line's receiver as the one who begins.
+            game.firstSide = start->receiverBegins == (bob.role() == 0) ? 2 : 1;
+            game.run();
+            match.boards.push_back(game.boards);
+            match.failure = game.failure;
+        }
+        match.taken = game.offersTaken;
+        match.dropped = game.offersDropped;
+        match.made = game.offersMade;
+        match.refused = game.offersRefused;
+        finished.set_value(std::move(match));
+    });
+    const JoinAtExit joinAtExit{peerThread};
+
+    ASSERT_TRUE(pumpUntil([this] { return invited; }));
+    SendInvitationAccept("bob", 9999, "");
+    ASSERT_TRUE(pumpUntil([] { return !OpponentName.empty(); }));
+
+    IsComputer = {false, true, false};
+    PlayerNames = {"", "anna", "bob"};
+    MatchMode = false;
+    MatchLength = UnlimitedMatch;
+    Settings.Help.AutoPass = true;
+    PlatformRandom.setSeed(7);
+    std::vector<std::vector<TBoard>> clientGames;
+    for (int g = 0; g < Games && RemoteSide != 0; ++g) {
+        SCOPED_TRACE(g);
+        PositionText.clear();
+        NewGame();
+        ASSERT_EQ(GameState, StateGameReady);
+        StepOnStartCommand();
+        // The game flow runs its steps; between them the connection brings the peer's messages.
+        std::vector<TBoard> boards;
+        std::size_t turns = GameRecord.size();
+        QElapsedTimer clock;
+        clock.start();
+        while (GameState != StateGameWon && RemoteSide != 0 && clock.elapsed() < 60000) {
+            LeftClick = false;
+            RightClick = false;
+            GameStep();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (GameRecord.size() != turns) {
+                turns = GameRecord.size();
+                TBoard board{};
+                CheckersToBoard(Checkers, 1, board);
+                boards.push_back(board);
+            }
+        }
+        ASSERT_EQ(GameState, StateGameWon);
+        TBoard final{};
+        CheckersToBoard(Checkers, 1, final);
+        boards.push_back(final);
+        clientGames.push_back(withoutRepeats(boards));
+    }
+    const PeerMatch match = peerDone.get();
+    EXPECT_EQ(match.failure, "");
+    ASSERT_EQ(match.boards.size(), static_cast<std::size_t>(Games));
+    for (int g = 0; g < Games; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(clientGames[static_cast<std::size_t>(g)],
+                  withoutRepeats(match.boards[static_cast<std::size_t>(g)]));
+        EXPECT_GT(match.boards[static_cast<std::size_t>(g)].size(), 3u);
+    }
+    // Offers went both ways through the server and were answered (the seeds drawn by the client
+    // decide how many).
+    EXPECT_GE(match.taken + match.dropped + match.made, 1);
+    for (const std::string& error : errors)
+        EXPECT_EQ(error.find("refused"), std::string::npos) << error;
+}
+
+TEST_F(OnlineMatchTest, EachHostilePlayThroughTheServerEndsItsMatchAndTheClientGoesOn) {
+    logIn();
+    const int port = ServerList[0].Port;
+    enterMatchesAsTheLobbyWill();
+    // Side 2 plays 3-1 in the opening position.
+    const std::vector<std::string> hostile = {
+        "9111111111",                  // nine steps
+        std::string("13") + char(232), // a start point of 200
+        "20(1&",                       // a die of 0
+        "13(",                         // legal steps, but one die of the roll left unplayed
+    };
+    std::promise<std::string> finished;
+    std::future<std::string> peerDone = finished.get_future();
+    std::thread peerThread([&, port] {
+        localserver::ScriptedPeer bob(port, "bob", "pw");
+        if (!bob.logIn()) return finished.set_value("no login");
+        for (const std::string& text : hostile) {
+            // The client is free again once it has told the server so; until then the invitation is
+            // cancelled and sent again (a bounded number of times).
+            bool matched = false;
+            for (int attempt = 0; attempt < 20 && !matched; ++attempt) {
+                matched = bob.invite("anna", 9999, "") && bob.waitForMatch();
+                if (!matched) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!matched) return finished.set_value("no match");
+            std::vector<PeerStep> script;
+            script.push_back(bob.role() == 1 ? PeerStep::send("me:5:128:N:N") : PeerStep::expectAny());
+            script.push_back(PeerStep::send(text));
+            const localserver::PeerResult result = bob.play(script);
+            if (!result.ok) return finished.set_value(result.detail);
+            // The peer leaves the match as well and is available again for the next invitation.
+            if (!bob.play({PeerStep::purge(), PeerStep::raw("@Dispo:|")}).ok)
+                return finished.set_value("no purge");
+        }
+        // A game message with no match on at all.
+        bob.play({PeerStep::send("double")});
+        finished.set_value({});
+    });
+    const JoinAtExit joinAtExit{peerThread};
+
+    for (const std::string& text : hostile) {
+        SCOPED_TRACE(text);
+        invited = false;
+        ASSERT_TRUE(pumpUntil([&] {
+            return invited || peerDone.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        }));
+        ASSERT_TRUE(invited) << peerDone.get();
+        SendInvitationAccept("bob", 9999, "");
+        ASSERT_TRUE(pumpUntil([] { return !OpponentName.empty(); }));
+        ExchangeGameStart();
+        Checkers = StartCheckerTable();
+        SideToPlay = 2;
+        Dice = {0, 3, 1, 0};
+        ReopenLobby = false;
+        const int boxes = boxesClosed;
+        const RemotePlay received = ReceiveMove();
+        EXPECT_EQ(received.Count, 0);
+        EXPECT_EQ(RemoteSide, 0);
+        EXPECT_TRUE(OpponentName.empty());
+        EXPECT_TRUE(ReopenLobby);
+        EXPECT_EQ(boxesClosed, boxes + 1); // text 287
+        EXPECT_TRUE(Connected);
+        // The board is as it was: nothing of the refused play was applied.
+        TBoard board{};
+        CheckersToBoard(Checkers, 1, board);
+        TBoard start{};
+        CheckersToBoard(StartCheckerTable(), 1, start);
+        EXPECT_EQ(board, start);
+        SendAvailability(); // as the lobby does when it opens again
+    }
+    EXPECT_EQ(peerDone.get(), "");
+    pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(GameRing.Empty());
+    EXPECT_TRUE(Connected);
+}
