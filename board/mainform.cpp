@@ -8,6 +8,8 @@
 #include "board/lastingwindows.h"
 #include "board/netchannel.h"
 #include "board/optionsdlg.h"
+#include "board/printdlg.h"
+#include "board/textdiagram.h"
 #include "board/toolbuttonbox.h"
 #include "controls/frame.h"
 #include "controls/splash.h"
@@ -320,6 +322,16 @@ void TMainForm::createToolbar() {
         x += 25;
         SpeedButton[static_cast<std::size_t>(spec.number)] = button;
     }
+    const auto print = [this] {
+        Imprime1Click(this);
+        ShowHintText();
+    };
+    const auto printerSetup = [this] { PrinterSetupClick(this); };
+    connect(Imprimer1, &QAction::triggered, this, print);
+    connect(SpeedButton[35], &QToolButton::clicked, this, print);
+    connect(Configurerlimprimante2, &QAction::triggered, this, printerSetup);
+    connect(SpeedButton[34], &QToolButton::clicked, this, printerSetup);
+    connect(ExporterenTXT1, &QAction::triggered, this, [this] { ExporterenTXT1Click(this); });
     Label10 = makeChild<QLabel>(NetPage, "Label10");
     Label10->setGeometry(x + 6, 7, 80, 16);
     Label10->hide();

@@ -48,6 +48,13 @@ std::string withoutAccelerators(std::string caption) {
     return caption;
 }
 
+// The window a box belongs to: the active one, unless it is a splash screen, which closes and frees
+// itself on its own timer and would free a box it owned while the box is still shown.
+QWidget* boxOwner() {
+    QWidget* active = QApplication::activeWindow();
+    return active && active->windowType() == Qt::SplashScreen ? nullptr : active;
+}
+
 } // namespace
 
 namespace foundation {
@@ -160,7 +167,7 @@ void TMessageDlg::reject() {
 
 int ShowMessageDlg(const std::string& Msg, std::uint16_t Flags) {
     if (Flags == 0) return ShowMessageNote(Msg);
-    TMessageDlg dialog(QApplication::activeWindow());
+    TMessageDlg dialog(boxOwner());
     dialog.build(Msg, Flags);
     return dialog.exec();
 }

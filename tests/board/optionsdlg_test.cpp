@@ -2,6 +2,7 @@
 #include "board/boardgeometry.h"
 #include "board/mainform.h"
 #include "board/optionsdlg.h"
+#include "board/printdlg.h"
 #include "boardfixture.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/texttable.h"
@@ -250,6 +251,7 @@ TEST_F(OptionsTest, BothDialogsAreTranslatedAndPhotographedInEachLanguage) {
     const WindowCase windows[] = {
         {"options.US", "optionsdlg", [] { return std::make_unique<TOptionsDlg>(); }},
         {"About.US", "aboutdlg", [] { return std::make_unique<TVornAbout>(); }},
+        {"Print.US", "printdlg", [] { return std::make_unique<TBkPrintDlg>(); }},
     };
     for (const WindowCase& window : windows) {
         for (const int language : {1, 2, 3}) {

@@ -153,6 +153,21 @@ TEST_F(MessageDlgTest, EscAndClosingAnswerAsTheButtonsSay) {
 
 // Start-up shows its first messages while the main window still waits off screen: they go to the
 // centre of the screen, and no anchor ever puts a box partly off screen.
+TEST_F(MessageDlgTest, ASplashScreenClosingUnderABoxLeavesTheBoxAlone) {
+    auto* splash = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->resize(100, 80);
+    splash->show();
+    QApplication::setActiveWindow(splash);
+    ASSERT_EQ(QApplication::activeWindow(), splash);
+    whenShown([splash](TMessageDlg& box) {
+        splash->close(); // frees the splash, as its own timer does
+        QApplication::processEvents();
+        box.Button1->click();
+    });
+    EXPECT_EQ(ShowMessageDlg("Fin", 4), 1);
+}
+
 TEST_F(MessageDlgTest, ABoxIsOnScreenWhateverItsAnchor) {
     QWidget board;
     board.setGeometry(-9876, 40, 640, 480);
