@@ -4,8 +4,7 @@
 #include "board/boardsprites.h"
 #include "board/boardview.h"
 #include "board/mainform.h"
-#include "board/missingpieces.h"
-#include "board/pending.h"
+#include "board/thinkinggauge.h"
 #include "foundation/boardwindow.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/rounding.h"
@@ -69,15 +68,11 @@ int cubeOwnerIndex() {
     return CubeOwner <= 2 ? CubeOwner : 0;
 }
 
-// The gauge panel is drawn by the thinking gauge; until it exists the rest of the board still paints.
+// The gauge panel over the board, while the computer searches.
 void drawGauge() {
     TBoard live{};
     CheckersToBoard(Checkers, static_cast<std::uint8_t>(sideToPlayIndex()), live);
-    try {
-        DrawThinkingGauge(8, &live, nullptr, 0);
-    } catch (const NotBuiltYet& missing) {
-        ReportMissing(missing.what());
-    }
+    DrawThinkingGauge(8, &live, nullptr, 0);
 }
 
 } // namespace

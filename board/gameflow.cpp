@@ -5,7 +5,6 @@
 #include "board/matchsession.h"
 #include "board/movephase.h"
 #include "board/netchannel.h"
-#include "board/pending.h"
 #include "board/takeback.h"
 #include "board/turnstart.h"
 #include "engine/board.h"
@@ -142,7 +141,7 @@ void endOfGameStep() {
     SetGameState(StateResultShown);
     WinKind();
     GameOver = false;
-    if (ShowGameResult() == 5) host().closeMainWindow();
+    if (host().showGameResult() == 5) host().closeMainWindow();
     if (!OpponentName.empty()) {
         if (ContinueAfterGame) {
             SetGameState(StateBetweenGames);
@@ -220,7 +219,9 @@ void prepareActingStep() {
         ResignPoints = std::abs(ResignState);
         GameOver = true;
         SetGameState(StateGameWon);
-        SideToPlay = static_cast<std::uint8_t>(ResignState > 0 ? 3 - RemoteSide : RemoteSide);
+        // Without a remote side the resigning side is the side to play, and the computer wins.
+        const int opponent = RemoteSide != 0 ? RemoteSide : 3 - SideToPlay;
+        SideToPlay = static_cast<std::uint8_t>(ResignState > 0 ? 3 - opponent : opponent);
         ResignState = 0;
     }
 }

@@ -75,6 +75,8 @@ public:
     virtual void hideNote() = 0;
     // The local user answers a double in the double dialog: 1 take, 2 drop, 4 beaver.
     virtual int askDoubleAnswer() = 0;
+    // The game just won in the result dialog: 1 next game, 2 back to the game, 3 stop the match, 5 quit.
+    virtual int showGameResult() = 0;
     // The end-of-turn confirmation's pictures and captions beside the dice of the side to play.
     virtual void showConfirmControls(bool show) = 0;
     // Runs window messages, waiting for the next one when none is there.

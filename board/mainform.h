@@ -120,6 +120,7 @@ public:
     // ---- The turn's commands ----------------------------------------------------------------------
     // The double command: the side to play offers the cube before it rolls.
     void Doubler1Click();
+    void Abandonner1Click();
     // The take-back of the turn's moves.
     void Annulerlemouvement1Click();
 
@@ -249,6 +250,7 @@ public:
     void setStatusText(const std::string& text) override;
     void hideNote() override;
     int askDoubleAnswer() override;
+    int showGameResult() override;
     void showConfirmControls(bool show) override;
     void waitForEvents() override;
     bool ctrlHeld() const override;

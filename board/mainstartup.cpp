@@ -8,8 +8,9 @@
 #include "board/gameflow.h"
 #include "board/initcheckers.h"
 #include "board/lastingwindows.h"
-#include "board/missingpieces.h"
-#include "board/pending.h"
+#include "board/recordfiles.h"
+#include "board/thinkinggauge.h"
+#include "foundation/profiles.h"
 #include "board/themechoice.h"
 #include "engine/bearoff.h"
 #include "engine/gamerecord.h"
@@ -275,12 +276,9 @@ void TMainForm::StartupPhase1() {
     LoadEndgame();
 
     // The score and match files exist from now on.
-    core::ensureDirectory(LocalDir + "DATA");
-    for (const char* name : {"SCORES.DAT", "MATCH.DAT"}) {
-        const std::string path = core::resolveCase(LocalDir + "DATA/" + name);
-        if (!core::fileExists(path)) core::writeFileAtomic(path, "");
-    }
-    RunUnlessMissing([] { RegisterPlayers(IsComputer[1], IsComputer[2], 0); });
+    EnsureDataFiles();
+    RegisterPlayers(IsComputer[1], IsComputer[2], 0);
+    foundation::installThinkingGauge(DrawThinkingGauge);
 
     if (auto* application = platform::Application::instance()) {
         application->setIdleHandler([] { IdleStep(); });

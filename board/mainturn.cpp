@@ -7,7 +7,9 @@
 #include "board/boardsurface.h"
 #include "board/conseildlg.h"
 #include "board/doubledlg.h"
+#include "board/gameresult.h"
 #include "board/matchsession.h"
+#include "board/resign.h"
 #include "board/takeback.h"
 #include "board/turnstart.h"
 #include "foundation/core/globals.h"
@@ -52,6 +54,10 @@ QPixmap confirmPicture(bool send) {
 
 void TMainForm::hideNote() {
     if (MesDlg2) MesDlg2->hide();
+}
+
+int TMainForm::showGameResult() {
+    return ShowGameResult();
 }
 
 int TMainForm::askDoubleAnswer() {
@@ -135,6 +141,9 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
 
 void TMainForm::connectTurnCommands() {
     connect(Doubler1, &QAction::triggered, this, &TMainForm::Doubler1Click);
+    connect(Abandonner1, &QAction::triggered, this, &TMainForm::Abandonner1Click);
+    if (QToolButton* button = speedButton(29))
+        connect(button, &QToolButton::clicked, this, &TMainForm::Abandonner1Click);
     connect(Evaluation1, &QAction::triggered, this, [] { board::showEvaluation(); });
     connect(Annulerlemouvement1, &QAction::triggered, this, &TMainForm::Annulerlemouvement1Click);
     connect(UnMouvement2, &QAction::triggered, this, &TMainForm::Annulerlemouvement1Click);
@@ -150,6 +159,14 @@ void TMainForm::Doubler1Click() {
     if (GameBusy || EngineThinking || GameState != StateTurnStart) return;
     ScopedValue busy(GameBusy, true);
     StartTurn(true);
+}
+
+void TMainForm::Abandonner1Click() {
+    if (GameBusy || EngineThinking || GameState != StateMoving) return;
+    for (const GameCommand command : {GameCommand::Double, GameCommand::Undo, GameCommand::Resign,
+                                      GameCommand::StopMatch, GameCommand::Evaluation})
+        setCommandEnabled(command, false);
+    ResignGame();
 }
 
 void TMainForm::Annulerlemouvement1Click() {

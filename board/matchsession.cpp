@@ -1,9 +1,8 @@
 #include "board/matchsession.h"
 
 #include "board/gameflow.h"
-#include "board/missingpieces.h"
-#include "board/pending.h"
 #include "board/positiontext.h"
+#include "board/recordfiles.h"
 #include "engine/gamerecord.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/random.h"
@@ -133,7 +132,7 @@ void BeginMatch() {
     MatchScores[1] = record.scores[1];
     MatchScores[2] = record.scores[2];
     MatchLength = record.length;
-    RunUnlessMissing([] { RegisterPlayers(IsComputer[1], IsComputer[2], 1); });
+    RegisterPlayers(IsComputer[1], IsComputer[2], 1);
     if (!Watching) NewGame();
 
     NoDoubleBeforeRoll = false;

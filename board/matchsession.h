@@ -33,8 +33,12 @@ struct MatchInfo {
     std::array<std::string, 3> names; // [1], [2], at most 20 characters
     std::array<bool, 3> computer{};
     std::array<int, 3> scores{};
-    int length = UnlimitedMatch;
-    bool crawford = false;
+    std::array<int, 3> games{}, gammons{}, backgammons{};
+    int length = UnlimitedMatch; // negative: resumed against an absent opponent
+    bool crawford = false;       // the game in progress is the Crawford game
+    // 0 none yet, 1 the next game is the Crawford game, 2 the Crawford game has been played.
+    std::uint8_t crawfordState = 0;
+    bool crawfordRule = true;
     int maxCube = 128;
     bool jacoby = false;
     bool noBeaver = true;

@@ -7,6 +7,7 @@
 #include "support/globalsfixture.h"
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,12 @@ public:
         calls.push_back("askDouble");
         return doubleAnswer;
     }
+    int showGameResult() override {
+        calls.push_back("showResult");
+        if (resultFails) throw std::runtime_error("result dialog");
+        ContinueAfterGame = gameResult != 2;
+        return gameResult;
+    }
     void showConfirmControls(bool show) override { calls.push_back(show ? "confirmShown" : "confirmHidden"); }
     // The user answers the confirmation at once.
     void waitForEvents() override { MoveConfirmAnswer = confirmAnswer; }
@@ -69,6 +76,8 @@ public:
     void showPlayerNames(const std::string&, const std::string&) override {}
 
     int doubleAnswer = 1;
+    int gameResult = 1;
+    bool resultFails = false;
     int confirmAnswer = 1;
     bool ctrl = false;
     std::string matchLine;

@@ -1,7 +1,7 @@
 #include "board/gameflow.h"
 
 #include "board/fakegamehost.h"
-#include "foundation/core/notbuilt.h"
+#include "board/doubleanswer.h"
 #include "engine/board.h"
 #include "engine/gamerecord.h"
 #include "foundation/core/files.h"
@@ -172,9 +172,10 @@ TEST_F(GameFlowTest, ALostTurnWaitsWhileItsNoteIsReadUnlessClicked) {
 }
 
 TEST_F(GameFlowTest, AStepWhoseWorkFailsStillReleasesTheBusyFlag) {
-    GameState = StateGameWon; // the result dialog is not there
+    GameState = StateGameWon;
     LeftClick = true;
-    EXPECT_THROW(GameStep(), NotBuiltYet);
+    host.resultFails = true;
+    EXPECT_THROW(GameStep(), std::runtime_error);
     EXPECT_FALSE(GameBusy);
 }
 
@@ -209,10 +210,11 @@ TEST_F(GameFlowTest, AcceptedResignationMakesTheRightSideTheWinner) {
         GameState = StateMoving;
         RemoteSide = 2;
         ResignState = c.resignState;
-        // The result dialog comes next and is not there; the settlement is done by then.
-        EXPECT_THROW(GameStep(), NotBuiltYet);
+        host.calls.clear();
+        GameStep();
         EXPECT_EQ(ResignPoints, std::abs(c.resignState));
-        EXPECT_TRUE(GameOver || GameState == StateResultShown);
+        EXPECT_EQ(LastWinKind, std::abs(c.resignState));
+        EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "showResult"), 1);
         EXPECT_EQ(SideToPlay, c.winner);
         EXPECT_EQ(ResignState, 0);
     }

@@ -64,8 +64,9 @@ protected:
 
 TEST_F(MainFormTextsTest, EveryVisibleTextHasItsEnglishAndSpanishLine) {
     const auto form = startIn(1);
-    // The caption, the version label, the status line and the theme items are built at run time.
-    std::set<QString> filledAtRunTime = {"MainForm", "Label5", "Label3"};
+    // The caption, the version label, the status line, the theme items and the players' names (shown
+    // once the players are registered at start-up) are built at run time.
+    std::set<QString> filledAtRunTime = {"MainForm", "Label5", "Label3", "Label1", "Label2"};
     for (int n = 1; n <= 10; ++n)
         filledAtRunTime.insert(QStringLiteral("b%1").arg(n));
     EXPECT_EQ(testsupport::untranslatedTexts(*form, "Main.US", filledAtRunTime), std::vector<std::string>{});
