@@ -35,13 +35,6 @@ namespace {
 
 std::function<void(TDlgVainqeur&)> resultObserver;
 
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
 QString ui(const std::string& text) {
     return platform::toUi(text);
 }
@@ -53,7 +46,7 @@ bool isGameKind(int kind) {
 }
 
 void takeGameIntoMatch(MatchInfo& record, const std::string& winner, int kind, int cube) {
-    const int w = sameIgnoringCase(winner, record.names[1]) ? 1 : 2;
+    const int w = core::equalsIgnoringAsciiCase(winner, record.names[1]) ? 1 : 2;
     const auto at = static_cast<std::size_t>(w);
     const bool wasAtMatchPoint =
         record.length - 1 == record.scores[1] || record.length - 1 == record.scores[2];
@@ -278,7 +271,7 @@ int ShowGameResult() {
 
     if (matchWinner != 0) AppendMatchLog(record);
     if (online && !Watching) {
-        int first = board::sameIgnoringCase(PlayerNames[2], OpponentName) ? 2 : 1;
+        int first = core::equalsIgnoringAsciiCase(PlayerNames[2], OpponentName) ? 2 : 1;
         if (RoleZero) first = 3 - first;
         const auto score = [&](int side) { return record.scores[static_cast<std::size_t>(side)]; };
         SendGameResult(score(first), score(3 - first), record.crawfordState == 1, record.length);

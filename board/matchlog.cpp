@@ -25,13 +25,6 @@ namespace {
 
 RatingLookup ratingLookup;
 
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
 // "%d" in a text replaced by the numbers in order; a text from a data file is never handed to printf.
 std::string withNumbers(const std::string& text, std::initializer_list<int> numbers) {
     std::string result;
@@ -104,7 +97,7 @@ std::string matchLogLine(const MatchInfo& record, const std::tm& now) {
                 replaced = true;
             }
     }
-    const int local = sameIgnoringCase(PlayerNames[1], LoginName) ? 1 : 2;
+    const int local = core::equalsIgnoringAsciiCase(PlayerNames[1], LoginName) ? 1 : 2;
     const int other = 3 - local;
     const auto name = [&](int side) { return names[static_cast<std::size_t>(side)]; };
     const auto score = [&](int side) { return record.scores[static_cast<std::size_t>(side)]; };

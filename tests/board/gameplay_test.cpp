@@ -426,7 +426,9 @@ TEST_F(GamePlayTest, TheTakeBackRestoresThePositionTheDiceAndTheRecord) {
         } else {
             EXPECT_EQ(takeBack.answered, 1);
             EXPECT_NE(played, before);
-            if (c.position.side2 == hitting.side2) EXPECT_EQ(barWhilePlayed[2], 1);
+            if (c.position.side2 == hitting.side2) {
+                EXPECT_EQ(barWhilePlayed[2], 1);
+            }
         }
         EXPECT_EQ(side1Board(), before);
         EXPECT_EQ(OffCount, off);
@@ -680,7 +682,9 @@ TEST_F(GamePlayTest, TheComputerKeepsTheCubeAtMatchScoresWhereItMayNotDouble) {
             }
         }
         // The trailer still doubles where it may.
-        if (c.side2MayDouble) EXPECT_GT(offers, 0);
+        if (c.side2MayDouble) {
+            EXPECT_GT(offers, 0);
+        }
     }
 }
 

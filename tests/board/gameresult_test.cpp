@@ -348,6 +348,45 @@ TEST_F(GameResultTest, TheResignationDialogOffersTheKindsTheGameAllows) {
     SetResignObserver(nullptr);
 }
 
+TEST_F(GameResultTest, TheResignationDialogIsTranslatedAndShotInEachLanguage) {
+    struct Case {
+        std::uint8_t language;
+        const char* file;
+    };
+    const Case cases[] = {{1, "fr"}, {2, "en"}, {3, "es"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Language = c.language;
+        TranslationArchive = AppDir + "DATA/" + (c.language == 3 ? "SP.DAT" : "US.DAT");
+        LoadTexts(c.language);
+        PlayerNames = {"", "Anna", "Bob"};
+        IsComputer = {false, false, true};
+        NewGame();
+        MatchMode = true;
+        MatchLength = 7;
+        MatchScores = {0, 0, 0};
+        SideToPlay = 1;
+        GameState = StateMoving;
+        bool seen = false;
+        SetResignObserver([&](TResignDlg& dialog) {
+            seen = true;
+            // The caption is the resigner's name, set when the dialog opens.
+            EXPECT_EQ(testsupport::untranslatedTexts(dialog, "resign.US", {"ResignDlg"}),
+                      std::vector<std::string>{});
+            EXPECT_EQ(testsupport::misdecodedTexts(dialog), std::vector<std::string>{});
+            QTimer::singleShot(0, &dialog, [&dialog, &c] {
+                EXPECT_TRUE(
+                    testsupport::saveScreenshot(dialog.grab().toImage(), std::string("resigndlg-") + c.file));
+                dialog.Button4->click();
+            });
+        });
+        ResignGame();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(ResignState, 0);
+    }
+    SetResignObserver(nullptr);
+}
+
 TEST_F(GameResultTest, TheComputerAcceptsOnlyAResignationThatCoversItsWin) {
     struct Case {
         const char* what;
