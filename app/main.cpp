@@ -39,9 +39,8 @@ int main(int argc, char* argv[]) {
         TMainForm mainForm;
         // A main window that closed while it was being created leaves nothing to run.
         if (!mainForm.closedDuringCreation()) {
-            // The game connection opens at once on the server the settings name, so that what the
-            // program sends reaches it; the login itself is the lobby's.
-            mainForm.ConnectGameServer();
+            // The lobby opens the connection it logs in on when the user logs in: a second one opened
+            // here would sit unlogged until the server closed it, and its close would end the session.
             exitCode = application.run();
         }
     }

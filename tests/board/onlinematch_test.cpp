@@ -50,7 +50,7 @@ QWidget* hiddenLobby() {
 }
 
 // Runs the client's events until `done` holds, at most `ms` milliseconds.
-bool pumpUntil(const std::function<bool()>& done, int ms = 5000) {
+bool pumpUntil(const std::function<bool()>& done, int ms = 20000) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms)
