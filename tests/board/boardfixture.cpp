@@ -3,6 +3,7 @@
 #include "board/boardgeometry.h"
 #include "board/boardsprites.h"
 #include "board/boardsurface.h"
+#include "board/doubledlg.h"
 #include "board/gameflow.h"
 #include "board/lastingwindows.h"
 #include "engine/gamerecord.h"
@@ -75,6 +76,46 @@ void BoardWindowTest::runStartUp(TMainForm& form) {
     // Without a lobby step the board is placed as the start of a match places it.
     if (!StartupHooks().OpenLobby) form.PlaceForMatch();
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+QWidget* hiddenLobby() {
+    auto* lobby = new QWidget;
+    lobby->setObjectName(QStringLiteral("ServDlg"));
+    return lobby;
+}
+
+void lobbyStaysHidden() {}
+
+} // namespace
+
+void GameWindowTest::SetUp() {
+    BoardWindowTest::SetUp();
+    SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
+    SetLastingWindowFactory(LastingWindow::ServDlg, hiddenLobby);
+    StartupHooks().OpenLobby = lobbyStaysHidden;
+    form = std::make_unique<TMainForm>();
+    runStartUp(*form);
+    // Where the lobby would have put the board for a match.
+    form->setLeft(20);
+    form->setTop(20);
+    form->show();
+    // The start-up drops the mouse input queued before it; an event loop that has waited once takes
+    // input again.
+    QEventLoop settle;
+    QTimer::singleShot(5, &settle, &QEventLoop::quit);
+    settle.exec();
+    Settings.Display.Drag = false;
+    Settings.Sound.Actif = false;
+    Settings.Help.MesSpeed = 0; // no transient notes to wait for
+    Settings.Help.AutoPass = true;
+    form->Timer3->stop();
+}
+
+void GameWindowTest::TearDown() {
+    form.reset();
+    BoardWindowTest::TearDown();
 }
 
 void BoardViewTest::SetUp() {

@@ -39,6 +39,17 @@ protected:
     std::vector<std::string> m_messages;
 };
 
+// A main window started up for play with a lobby that stays hidden, placed where the lobby would put
+// it for a match, with the real double dialog; checkers do not slide, sounds and notes are off, the
+// forced pass is automatic and the 5-second step timer is stopped, so the test drives every step.
+class GameWindowTest : public BoardWindowTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<TMainForm> form;
+};
+
 // A main window started up and shown, without a lobby, so that no game step runs by itself: the test
 // sets up the board and calls the board's routines as the game flow would. Checkers do not slide and
 // sounds are off unless a test asks for them; notes are on.

@@ -41,14 +41,6 @@
 
 namespace {
 
-QWidget* hiddenLobby() {
-    auto* lobby = new QWidget;
-    lobby->setObjectName(QStringLiteral("ServDlg"));
-    return lobby;
-}
-
-void lobbyStaysHidden() {}
-
 // The double command holds the step's flag around its call, as the window's command does.
 struct ScopedBusy {
     ScopedBusy() { GameBusy = true; }
@@ -60,35 +52,8 @@ struct Roll {
     bool operator==(const Roll&) const = default;
 };
 
-class GamePlayTest : public BoardWindowTest {
+class GamePlayTest : public GameWindowTest {
 protected:
-    void SetUp() override {
-        BoardWindowTest::SetUp();
-        SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
-        SetLastingWindowFactory(LastingWindow::ServDlg, hiddenLobby);
-        StartupHooks().OpenLobby = lobbyStaysHidden;
-        form = std::make_unique<TMainForm>();
-        runStartUp(*form);
-        // Where the lobby would have put the board for a match.
-        form->setLeft(20);
-        form->setTop(20);
-        form->show();
-        // The start-up drops the mouse input queued before it; an event loop that has waited once
-        // takes input again.
-        QEventLoop settle;
-        QTimer::singleShot(5, &settle, &QEventLoop::quit);
-        settle.exec();
-        Settings.Display.Drag = false;
-        Settings.Sound.Actif = false;
-        Settings.Help.MesSpeed = 0; // no transient notes to wait for
-        Settings.Help.AutoPass = true;
-        form->Timer3->stop();
-    }
-    void TearDown() override {
-        form.reset();
-        BoardWindowTest::TearDown();
-    }
-
     // A new game with the given sides and seeds, waiting for its first step.
     void newGame(bool computer1, bool computer2, int diceSeed, std::uint32_t startSeed = 1) {
         IsComputer = {false, computer1, computer2};
@@ -173,7 +138,6 @@ protected:
     }
 
     std::function<void()> onStep;
-    std::unique_ptr<TMainForm> form;
 };
 
 } // namespace

@@ -34,14 +34,6 @@
 
 namespace {
 
-QWidget* hiddenLobby() {
-    auto* lobby = new QWidget;
-    lobby->setObjectName(QStringLiteral("ServDlg"));
-    return lobby;
-}
-
-void lobbyStaysHidden() {}
-
 // What the dialog showed, read when it was on screen.
 struct Shown {
     QString winner, kind, cube, factor, points;
@@ -54,26 +46,10 @@ QPushButton* nextOrStop(TDlgVainqeur& dialog) {
     return dialog.Button1->isEnabled() ? dialog.Button1 : dialog.Button4;
 }
 
-class GameResultTest : public BoardWindowTest {
+class GameResultTest : public GameWindowTest {
 protected:
     void SetUp() override {
-        BoardWindowTest::SetUp();
-        SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
-        SetLastingWindowFactory(LastingWindow::ServDlg, hiddenLobby);
-        StartupHooks().OpenLobby = lobbyStaysHidden;
-        form = std::make_unique<TMainForm>();
-        runStartUp(*form);
-        form->setLeft(20);
-        form->setTop(20);
-        form->show();
-        QEventLoop settle;
-        QTimer::singleShot(5, &settle, &QEventLoop::quit);
-        settle.exec();
-        Settings.Display.Drag = false;
-        Settings.Sound.Actif = false;
-        Settings.Help.MesSpeed = 0;
-        Settings.Help.AutoPass = true;
-        form->Timer3->stop();
+        GameWindowTest::SetUp();
         // The Crawford game's note is a message box: counted and closed.
         notesCloser.setInterval(5);
         QObject::connect(&notesCloser, &QTimer::timeout, [this] {
@@ -111,8 +87,7 @@ protected:
     void TearDown() override {
         notesCloser.stop();
         SetGameResultObserver(nullptr);
-        form.reset();
-        BoardWindowTest::TearDown();
+        GameWindowTest::TearDown();
     }
 
     // A local match of the computer against itself to `length` points.
@@ -140,7 +115,6 @@ protected:
         return games;
     }
 
-    std::unique_ptr<TMainForm> form;
     std::vector<Shown> shown;
     std::function<QPushButton*(TDlgVainqeur&)> chooseAnswer;
     std::function<void()> onStep;
