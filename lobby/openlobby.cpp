@@ -4,6 +4,7 @@
 #include "board/gamehost.h"
 #include "board/mainform.h"
 #include "board/matchsession.h"
+#include "controls/gfimage.h"
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/playerprofile.h"

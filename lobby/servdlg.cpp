@@ -1,5 +1,6 @@
 #include "lobby/servdlg.h"
 
+#include "controls/gfimage.h"
 #include "controls/glistbox.h"
 #include "controls/headersort.h"
 #include "controls/pub.h"
@@ -278,7 +279,7 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     panel2->setGeometry(0, 408, 640, 60);
     Frame1 = makeChild<TFrame>(panel2, "Frame1");
     Frame1->setGeometry(4, 2, 300, 56);
-    GFImage1 = makeChild<QLabel>(Frame1, "GFImage1");
+    GFImage1 = makeChild<TGFimage>(Frame1, "GFImage1");
     GFImage1->setGeometry(2, 2, 296, 52);
     GFImage1->hide();
     BitBtn6 = button(panel2, "BitBtn6", "&Préférenc.", "", QRect(310, 4, 80, 25));
