@@ -11,6 +11,7 @@
 #include "foundation/core/texttable.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/presence.h"
+#include "lobby/pubdlg.h"
 #include "lobby/servdlg.h"
 #include "net/gameconnection.h"
 #include "net/protocol.h"
@@ -128,6 +129,7 @@ void OpenLobby() {
     }
     form->setLeft(-10000);
     form->GFImage1->hide();
+    if (TGFimage::SharedPalette) lobby::ShowCurrentBanner(lobby->GFImage1);
     lobby->PrepareShow();
     Watching = false;
     OpponentName.clear();

@@ -80,42 +80,64 @@ TPubDlg::TPubDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
     Edit2 = makeChild<QLineEdit>(this, "Edit2");
     Edit3 = makeChild<QLineEdit>(this, "Edit3");
     Edit4 = makeChild<QLineEdit>(this, "Edit4");
-    const auto label = [this](const char* name) {
-        auto* field = makeChild<QLabel>(this, name);
-        field->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        return field;
+    const auto field = [this](const char* name) {
+        auto* value = makeChild<QLabel>(this, name);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return value;
     };
-    Label1 = label("Label1");
-    Label2 = label("Label2");
-    Label3 = label("Label3");
-    Label4 = label("Label4");
-    Label5 = label("Label5");
-    Label6 = label("Label6");
+    Label1 = field("Label1");
+    Label2 = field("Label2");
+    Label3 = field("Label3");
+    Label4 = field("Label4");
+    Label5 = field("Label5");
+    Label6 = field("Label6");
     ListBox1 = makeChild<QListWidget>(this, "ListBox1");
     Memo1 = makeChild<QPlainTextEdit>(this, "Memo1");
     Memo1->setReadOnly(true);
     Button1 = makeChild<QPushButton>(this, "Button1");
-    Button1->setText(QStringLiteral("Teste"));
+    Button1->setText(QStringLiteral("&Teste"));
     Button2 = makeChild<QPushButton>(this, "Button2");
-    Button2->setText(QStringLiteral("Ferme"));
+    Button2->setText(QStringLiteral("&Ferme"));
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(MinuteInterval);
 
+    // Each field under a caption of its own, for the operator who opens the window.
     auto* fields = new QFormLayout;
-    for (QWidget* field : std::initializer_list<QWidget*>{Edit1, Label4, Label5, Edit2, Edit3, Edit4, Label1,
-                                                          Label2, Label6, Label3})
-        fields->addRow(field);
+    const auto row = [this, fields](const char* name, const char* caption, QWidget* value) {
+        auto* label = makeChild<QLabel>(this, name);
+        label->setText(QString::fromUtf8(caption));
+        label->setBuddy(value);
+        fields->addRow(label, value);
+    };
+    row("SiteCaption", "&Site :", Edit1);
+    row("HostCaption", "Hôte :", Label4);
+    row("PathCaption", "Chemin :", Label5);
+    row("ParamCaption", "&Paramètres :", Edit2);
+    row("ProductCaption", "P&roduit :", Edit3);
+    row("IdCaption", "&Identifiant :", Edit4);
+    row("ImageCaption", "Image :", Label1);
+    row("LinkCaption", "Lien :", Label2);
+    row("BannerCaption", "Bannière :", Label6);
+    row("StatusCaption", "État :", Label3);
+    auto* cookies = makeChild<QLabel>(this, "CookiesCaption");
+    cookies->setText(QStringLiteral("&Cookies :"));
+    cookies->setBuddy(ListBox1);
+    auto* pageText = makeChild<QLabel>(this, "PageCaption");
+    pageText->setText(QStringLiteral("P&age :"));
+    pageText->setBuddy(Memo1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     auto* column = new QVBoxLayout(this);
     column->addLayout(fields);
+    column->addWidget(cookies);
     column->addWidget(ListBox1);
+    column->addWidget(pageText);
     column->addWidget(Memo1, 1);
     column->addLayout(buttons);
-    resize(420, 460);
+    resize(460, 560);
 
     Sockets1 = new TSockets(this);
     Sockets1->setObjectName(QStringLiteral("Sockets1"));
@@ -454,6 +476,12 @@ void PrepareBannerClient(QWidget* Window, const std::string& Folder, const std::
     if (!client) return;
     client->Prepare(Folder, StartImage);
     client->Port = std::to_string(Settings.Net.PubPort);
+    // The loopback banner server of a development set-up listens on a port of its own.
+    if (const QByteArray port = qgetenv("BREVALUNE_PUB_PORT"); !port.isEmpty()) {
+        bool ok = false;
+        const int value = port.toInt(&ok);
+        if (ok && value > 0 && value < 65536) client->Port = std::to_string(value);
+    }
     const auto prepare = [client](TGFimage* banner) {
         if (!banner) return;
         banner->setFlags(TGFimage::BannerFlags);
@@ -464,8 +492,21 @@ void PrepareBannerClient(QWidget* Window, const std::string& Folder, const std::
     client->MainBanner = MainForm ? MainForm->GFImage1 : nullptr;
     prepare(client->LobbyBanner);
     prepare(client->MainBanner);
-    // The board picture's palette is shared with the banners.
+}
+
+void ShowCurrentBanner(TGFimage* Banner) {
+    if (!Banner || !PubDlg) return;
+    Banner->show();
+    Banner->setFlags(TGFimage::BannerFlags);
+    // A banner that cannot be loaded leaves the control empty; the next fetch fills it.
+    Banner->LoadFromFile(PubDlg->Folder() + PubDlg->CurrentImageFile());
+}
+
+void ShowLobbyBanner() {
+    if (!PubDlg || !ServDlg) return;
+    // Every display here shows more than 256 colours: no palette is needed, but it counts as set.
     TGFimage::SharedPalette = platform::GiFixedPaletteHandle;
+    ShowCurrentBanner(ServDlg->GFImage1);
 }
 
 } // namespace lobby

@@ -149,4 +149,8 @@ QWidget* CreatePubDlg();
 // The start-up step that gives it its folder and first picture, and the two banner controls their
 // clicks.
 void PrepareBannerClient(QWidget* PubDlg, const std::string& Folder, const std::string& StartImage);
+// Loads the banner the client shows now into Banner and shows it (nothing without a banner client).
+void ShowCurrentBanner(TGFimage* Banner);
+// The lobby's banner shown with the client's current picture; the banners' palette counts as set.
+void ShowLobbyBanner();
 } // namespace lobby

@@ -17,6 +17,7 @@
 #include "lobby/modellist.h"
 #include "lobby/netstart.h"
 #include "lobby/presence.h"
+#include "lobby/pubdlg.h"
 #include "net/gameconnection.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
@@ -411,6 +412,7 @@ void TServDlg::placeWindow(int width, int height) {
 }
 
 void TServDlg::UpdateLobbyLayout() {
+    if (!TGFimage::SharedPalette) lobby::ShowLobbyBanner();
     if (!Connected) {
         Notebook1->setCurrentIndex(0);
         placeWindow(LoginPageWidth, LoginPageHeight);

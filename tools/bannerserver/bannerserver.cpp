@@ -127,6 +127,8 @@ std::string BannerServer::replyTo(const std::string& request) {
         }
         std::lock_guard lock(m_impl->mutex);
         path = pages.empty() ? "/index.htm" : pages[static_cast<std::size_t>(m_impl->pages) % pages.size()];
+    } else if (path.back() == '/') {
+        path += "index.htm";
     }
     std::string body;
     if (!readWhole(m_options.root + path, body))
