@@ -517,7 +517,8 @@ void RunEffect(std::uint8_t Effect, const QImage& Source, QImage& Dest, std::uin
     }
     // A grid past 255 columns or rows is more than the patterns were made for: the picture is copied
     // at once.
-    if (gridCount(Source.width(), boxWidth) > MaxGridExtent || gridCount(Source.height(), boxWidth) > MaxGridExtent)
+    if (gridCount(Source.width(), boxWidth) > MaxGridExtent ||
+        gridCount(Source.height(), boxWidth) > MaxGridExtent)
         Effect = 0;
     EffectRun run(source, Dest, boxWidth, progress);
     run.run(Effect);

@@ -71,7 +71,9 @@ bool TGFimage::StartDecoder(int ImageType) {
     return true;
 }
 
-void TGFimage::StopTimer() { m_decodeTimer->stop(); }
+void TGFimage::StopTimer() {
+    m_decodeTimer->stop();
+}
 
 void TGFimage::FreeBuffer() {
     m_chunkBuffer.clear();
@@ -103,7 +105,8 @@ bool TGFimage::LoadFromStream(QIODevice& Stream, int ImageType, qint64 Size) {
 
     // An animation is read by the timer from a copy of its bytes.
     m_pictureData.clear();
-    m_pictureData.resize(static_cast<std::size_t>(std::max<qint64>(0, std::min<qint64>(Size, GiMaxDataBytes + 1))));
+    m_pictureData.resize(
+        static_cast<std::size_t>(std::max<qint64>(0, std::min<qint64>(Size, GiMaxDataBytes + 1))));
     const qint64 copied = Stream.read(m_pictureData.data(), static_cast<qint64>(m_pictureData.size()));
     m_pictureData.resize(static_cast<std::size_t>(std::max<qint64>(0, copied)));
     m_pictureReadPos = 0;
@@ -165,7 +168,9 @@ void TGFimage::DecodeTimerTick() {
     m_busy = false;
 }
 
-int TGFimage::NoEvent(TGIContext*, int, int) { return 0; }
+int TGFimage::NoEvent(TGIContext*, int, int) {
+    return 0;
+}
 
 int TGFimage::EventCallback(TGIContext* Context, int Event, int) {
     auto* control = static_cast<TGFimage*>(Context->Owner);
@@ -189,7 +194,8 @@ int TGFimage::EventCallback(TGIContext* Context, int Event, int) {
         ++control->m_imagesCompleted;
         if (control->m_flags & fMultiImage) control->repaint();
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }
@@ -326,7 +332,8 @@ void TGFimage::paintEvent(QPaintEvent*) {
 }
 
 void TGFimage::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick) OnClick();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
+        OnClick();
 }
 
 void TGFimage::mouseDoubleClickEvent(QMouseEvent* event) {

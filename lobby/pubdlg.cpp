@@ -39,8 +39,12 @@ constexpr const char* PageFile = "TEMP.HTM";
 constexpr const char* DownloadTemp = "IMG.TMP";
 constexpr std::size_t ReceiveChunk = 1024;
 
-std::string textOf(const QLineEdit* edit) { return platform::fromUi(edit->text()); }
-std::string textOf(const QLabel* label) { return platform::fromUi(label->text()); }
+std::string textOf(const QLineEdit* edit) {
+    return platform::fromUi(edit->text());
+}
+std::string textOf(const QLabel* label) {
+    return platform::fromUi(label->text());
+}
 
 // The first IMG with a source and the first A with a target of a page, and the image's effect name.
 struct PageLinks {
@@ -68,7 +72,9 @@ PageLinks linksOf(std::string_view page) {
     return links;
 }
 
-bool sameHost(const std::string& a, const std::string& b) { return core::equalsIgnoringAsciiCase(a, b); }
+bool sameHost(const std::string& a, const std::string& b) {
+    return core::equalsIgnoringAsciiCase(a, b);
+}
 
 } // namespace
 
@@ -206,11 +212,17 @@ void TPubDlg::BannerClicked() {
 
 // ---- The fetch ----------------------------------------------------------------------------------
 
-bool TPubDlg::Fetching() const { return m_connected || Sockets1->Socket != -1; }
+bool TPubDlg::Fetching() const {
+    return m_connected || Sockets1->Socket != -1;
+}
 
-void TPubDlg::setStatus(const char* Word) { Label3->setText(QString::fromLatin1(Word)); }
+void TPubDlg::setStatus(const char* Word) {
+    Label3->setText(QString::fromLatin1(Word));
+}
 
-void TPubDlg::setClientId(const std::string& Id) { Edit4->setText(platform::toUi(Id)); }
+void TPubDlg::setClientId(const std::string& Id) {
+    Edit4->setText(platform::toUi(Id));
+}
 
 void TPubDlg::closeFiles() {
     if (m_pageFile) m_pageFile->close();
@@ -442,7 +454,8 @@ void TPubDlg::ReadHeader(bool KeepCookies) {
             if (!cached.empty()) newName = cached;
         }
         QFile::remove(QString::fromStdString(m_folder + newName));
-        if (QFile::rename(QString::fromStdString(m_folder + DownloadTemp), QString::fromStdString(m_folder + newName)))
+        if (QFile::rename(QString::fromStdString(m_folder + DownloadTemp),
+                          QString::fromStdString(m_folder + newName)))
             m_currentImageFile = newName;
     }
     ListBox1->clear();
@@ -469,7 +482,9 @@ void TPubDlg::ShowBanner() {
 
 namespace lobby {
 
-QWidget* CreatePubDlg() { return new TPubDlg; }
+QWidget* CreatePubDlg() {
+    return new TPubDlg;
+}
 
 void PrepareBannerClient(QWidget* Window, const std::string& Folder, const std::string& StartImage) {
     auto* client = qobject_cast<TPubDlg*>(Window);

@@ -48,16 +48,16 @@ public:
     ~TPubDlg() override;
 
     // ---- Controls that carry the state (their text is the value)
-    QLineEdit* Edit1 = nullptr; // the banner server's site address
-    QLineEdit* Edit2 = nullptr; // the parameter text of requests and click addresses
-    QLineEdit* Edit3 = nullptr; // the product word
-    QLineEdit* Edit4 = nullptr; // the client identifier
-    QLabel* Label1 = nullptr;   // the image of the last page
-    QLabel* Label2 = nullptr;   // the link of the last page
-    QLabel* Label3 = nullptr;   // the status word
-    QLabel* Label4 = nullptr;   // the host, later its dotted address
-    QLabel* Label5 = nullptr;   // the path of the page
-    QLabel* Label6 = nullptr;   // the link of the banner shown; empty: a click does nothing
+    QLineEdit* Edit1 = nullptr;      // the banner server's site address
+    QLineEdit* Edit2 = nullptr;      // the parameter text of requests and click addresses
+    QLineEdit* Edit3 = nullptr;      // the product word
+    QLineEdit* Edit4 = nullptr;      // the client identifier
+    QLabel* Label1 = nullptr;        // the image of the last page
+    QLabel* Label2 = nullptr;        // the link of the last page
+    QLabel* Label3 = nullptr;        // the status word
+    QLabel* Label4 = nullptr;        // the host, later its dotted address
+    QLabel* Label5 = nullptr;        // the path of the page
+    QLabel* Label6 = nullptr;        // the link of the banner shown; empty: a click does nothing
     QListWidget* ListBox1 = nullptr; // the cookies
     QPlainTextEdit* Memo1 = nullptr; // the text of the last page
     QTimer* Timer1 = nullptr;

@@ -9,7 +9,9 @@ namespace net {
 
 namespace {
 
-std::string cacheFileName(int index) { return "IMG" + std::to_string(index) + ".GIF"; }
+std::string cacheFileName(int index) {
+    return "IMG" + std::to_string(index) + ".GIF";
+}
 
 std::string recordBytes(const CacheRecord& record) {
     std::string bytes(CacheRecordSize, '\0');
@@ -23,11 +25,14 @@ std::string recordBytes(const CacheRecord& record) {
 }
 
 std::string_view withoutScheme(std::string_view text) {
-    if (text.size() >= 7 && core::equalsIgnoringAsciiCase(text.substr(0, 7), "http://")) text.remove_prefix(7);
+    if (text.size() >= 7 && core::equalsIgnoringAsciiCase(text.substr(0, 7), "http://"))
+        text.remove_prefix(7);
     return text;
 }
 
-std::string trimmed(std::string_view text) { return TrimBlanks(text); }
+std::string trimmed(std::string_view text) {
+    return TrimBlanks(text);
+}
 
 } // namespace
 
@@ -43,7 +48,8 @@ std::vector<CacheRecord> ReadCacheIndex(const std::string& Folder) {
         if (length <= CacheUrlMax) entry.Url.assign(record + 1, length);
         std::uint32_t counter = 0;
         for (int k = 0; k < 4; ++k)
-            counter |= static_cast<std::uint32_t>(static_cast<unsigned char>(record[CacheUrlMax + 1 + k])) << (8 * k);
+            counter |= static_cast<std::uint32_t>(static_cast<unsigned char>(record[CacheUrlMax + 1 + k]))
+                       << (8 * k);
         entry.Counter = static_cast<std::int32_t>(counter);
         records.push_back(std::move(entry));
     }
@@ -109,11 +115,13 @@ BannerHeader ReadBannerHeader(std::string_view Reply) {
         }
         if (const std::size_t cookie = line.find("SET-COOKIE"); cookie != std::string::npos) {
             const std::size_t colon = line.find(':', cookie + 10);
-            if (colon != std::string::npos) header.Cookies.push_back(trimmed(std::string_view(line).substr(colon + 1)));
+            if (colon != std::string::npos)
+                header.Cookies.push_back(trimmed(std::string_view(line).substr(colon + 1)));
         }
         if (line.rfind("ID", 0) == 0) {
             const std::size_t colon = line.find(':');
-            if (colon != std::string::npos) header.ClientId = trimmed(std::string_view(line).substr(colon + 1));
+            if (colon != std::string::npos)
+                header.ClientId = trimmed(std::string_view(line).substr(colon + 1));
         }
         if (line.find(": IMAGE") != std::string::npos) {
             header.IsImage = true;
@@ -126,7 +134,9 @@ BannerHeader ReadBannerHeader(std::string_view Reply) {
     return header;
 }
 
-std::size_t HeaderEnd(std::string_view Received) { return Received.find("\r\n\r"); }
+std::size_t HeaderEnd(std::string_view Received) {
+    return Received.find("\r\n\r");
+}
 
 SiteAddress SplitSiteAddress(std::string_view Address) {
     const std::string_view rest = withoutScheme(Address);
@@ -176,11 +186,13 @@ std::string QueryEncoded(std::string_view Text) {
 std::string BannerClickUrl(std::string_view SiteAddress, std::string_view Link, std::string_view ClientId,
                            std::string_view Parameters, int Random) {
     const std::size_t lastSlash = SiteAddress.rfind('/');
-    const std::string dir =
-        lastSlash == std::string_view::npos ? std::string() : std::string(SiteAddress.substr(0, lastSlash + 1));
+    const std::string dir = lastSlash == std::string_view::npos
+                                ? std::string()
+                                : std::string(SiteAddress.substr(0, lastSlash + 1));
     std::string address = dir + "Compte.exe?" + QueryEncoded(Link) + "&" + QueryEncoded(ClientId) + "-" +
                           QueryEncoded(Parameters) + "-" + std::to_string(Random);
-    if (!(address.size() >= 7 && core::equalsIgnoringAsciiCase(std::string_view(address).substr(0, 7), "http://")))
+    if (!(address.size() >= 7 &&
+          core::equalsIgnoringAsciiCase(std::string_view(address).substr(0, 7), "http://")))
         address = "http://" + address;
     return address;
 }

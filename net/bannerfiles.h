@@ -45,11 +45,11 @@ std::string StoreCachedImage(const std::string& Folder, const std::string& Image
 
 // What the client reads from an HTTP reply's header (lines up to the first empty one, upper-cased).
 struct BannerHeader {
-    int Status = 0;                       // of the status line, 0 without one
-    std::vector<std::string> Cookies;     // "SET-COOKIE" values, upper-cased as read
-    std::optional<std::string> ClientId;  // an "ID" line's value
-    std::string NewName;                  // "IMG.GIF" or "IMG.JPG" for an image type, else ""
-    bool IsImage = false;                 // a ": IMAGE" content type
+    int Status = 0;                      // of the status line, 0 without one
+    std::vector<std::string> Cookies;    // "SET-COOKIE" values, upper-cased as read
+    std::optional<std::string> ClientId; // an "ID" line's value
+    std::string NewName;                 // "IMG.GIF" or "IMG.JPG" for an image type, else ""
+    bool IsImage = false;                // a ": IMAGE" content type
 };
 BannerHeader ReadBannerHeader(std::string_view Reply);
 

@@ -19,10 +19,14 @@ constexpr std::int64_t MaxPixelsPerStep = 32 * 1024 * 1024;
 
 const char* qtFormatOf(int ImageType) {
     switch (ImageType) {
-    case GiTypeGif: return "gif";
-    case GiTypeJpeg: return "jpeg";
-    case GiTypeBmp: return "bmp";
-    default: return nullptr;
+    case GiTypeGif:
+        return "gif";
+    case GiTypeJpeg:
+        return "jpeg";
+    case GiTypeBmp:
+        return "bmp";
+    default:
+        return nullptr;
     }
 }
 
@@ -81,7 +85,8 @@ bool scanGif(const std::string& data, GifScan& scan) {
             ++at; // the code size
             if (!skipSubBlocks(data, at)) break;
             ++scan.frames;
-            if (scan.delays.size() < static_cast<std::size_t>(GiMaxFrames)) scan.delays.push_back(scan.pendingDelay);
+            if (scan.delays.size() < static_cast<std::size_t>(GiMaxFrames))
+                scan.delays.push_back(scan.pendingDelay);
             scan.pendingDelay = 0;
         } else {
             // Not a block a GIF can hold: nothing after it is read.
@@ -105,7 +110,9 @@ QSize gifScreen(const std::string& data) {
             static_cast<int>(byteAt(data, 8) | (byteAt(data, 9) << 8))};
 }
 
-bool tooLarge(const QSize& size) { return size.width() > GiMaxWidth || size.height() > GiMaxHeight; }
+bool tooLarge(const QSize& size) {
+    return size.width() > GiMaxWidth || size.height() > GiMaxHeight;
+}
 
 void checkSize(TGIContext* Context) {
     if (Context->Width > 0 || Context->Failed) return;
@@ -113,7 +120,8 @@ void checkSize(TGIContext* Context) {
         Context->Failed = true;
         return;
     }
-    QByteArray bytes = QByteArray::fromRawData(Context->Data.data(), static_cast<qsizetype>(Context->Data.size()));
+    QByteArray bytes =
+        QByteArray::fromRawData(Context->Data.data(), static_cast<qsizetype>(Context->Data.size()));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, qtFormatOf(Context->ImageType));
@@ -200,7 +208,8 @@ std::uint32_t gifBackground(const std::string& data) {
     if (data.size() < 13 || !(byteAt(data, 10) & 0x80)) return 0xFFFFFFFFu;
     const std::size_t entry = 13 + 3 * static_cast<std::size_t>(byteAt(data, 11));
     if (entry + 3 > data.size()) return 0xFFFFFFFFu;
-    return 0xFF000000u | (byteAt(data, entry) << 16) | (byteAt(data, entry + 1) << 8) | byteAt(data, entry + 2);
+    return 0xFF000000u | (byteAt(data, entry) << 16) | (byteAt(data, entry + 1) << 8) |
+           byteAt(data, entry + 2);
 }
 
 } // namespace
@@ -250,7 +259,8 @@ void GIDataDecode(TGIContext* Context, const char* Buffer, int Count) {
     if (Context->ImageType == GiTypeGif && Context->Background == 0)
         Context->Background = gifBackground(Context->Data);
     checkSize(Context);
-    if (Context->ImageType == GiTypeGif && Context->SeveralImages && Context->Width > 0) decodeNewFrames(Context);
+    if (Context->ImageType == GiTypeGif && Context->SeveralImages && Context->Width > 0)
+        decodeNewFrames(Context);
 }
 
 void GIFinishDecode(TGIContext* Context) {
@@ -306,13 +316,16 @@ int GIGetFileInfo(TGIFileInfo& Info, const std::string& FileName) {
     if (type == GiTypeGif && tooLarge(gifScreen(head))) return 0;
     QImageReader reader(&file, qtFormatOf(type));
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > GiMaxWidth || size.height() > GiMaxHeight) return 0;
+    if (!size.isValid() || size.isEmpty() || size.width() > GiMaxWidth || size.height() > GiMaxHeight)
+        return 0;
     Info.ImageType = type;
     Info.Width = size.width();
     Info.Height = size.height();
     return 1;
 }
 
-int GIGetFixedPalette() { return GiFixedPaletteHandle; }
+int GIGetFixedPalette() {
+    return GiFixedPaletteHandle;
+}
 
 } // namespace platform

@@ -67,23 +67,23 @@ struct TGIContext {
     void* Owner = nullptr;
     GiEventCallback EventCallback = nullptr;
     GiEventCallback SecondCallback = nullptr;
-    int DecodePalette = 0;    // the palette handle to decode into, or 0
-    int SeveralImages = 0;    // -1 when every frame of an animation is to be decoded
-    int TransparentFlag = 0;  // -1 when a GIF's transparent colour is to be kept
+    int DecodePalette = 0;   // the palette handle to decode into, or 0
+    int SeveralImages = 0;   // -1 when every frame of an animation is to be decoded
+    int TransparentFlag = 0; // -1 when a GIF's transparent colour is to be kept
 
     // ---- Written by the library
     int ImageType = GiTypeNone;
     int Width = 0;
     int Height = 0;
     int ImagePalette = 0;
-    QImage Picture;           // the picture decoded so far: the last complete frame
-    int FrameDelay = 0;       // of the frame being decoded, in milliseconds
+    QImage Picture;     // the picture decoded so far: the last complete frame
+    int FrameDelay = 0; // of the frame being decoded, in milliseconds
 
     // ---- The library's own
-    std::string Data;         // the bytes received since GIStartDecode
+    std::string Data; // the bytes received since GIStartDecode
     int FramesComplete = 0;
     bool Decoding = false;
-    bool Failed = false;      // refused or unreadable data: nothing more is decoded
+    bool Failed = false; // refused or unreadable data: nothing more is decoded
     TGIScan Scan;
     std::uint32_t Background = 0; // a GIF's background colour, ARGB
 };

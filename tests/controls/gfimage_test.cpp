@@ -19,7 +19,8 @@
 
 namespace {
 
-const std::vector<std::array<std::uint8_t, 3>> Colours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {250, 250, 0}};
+const std::vector<std::array<std::uint8_t, 3>> Colours = {
+    {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {250, 250, 0}};
 
 // An animation of one plain colour per frame.
 std::string animatedGif(int width, int height, const std::vector<int>& colours, int delayMs = 0) {
@@ -28,9 +29,9 @@ std::string animatedGif(int width, int height, const std::vector<int>& colours, 
     picture.height = height;
     picture.palette = Colours;
     for (const int colour : colours)
-        picture.frames.push_back(
-            {std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), static_cast<std::uint8_t>(colour)),
-             delayMs});
+        picture.frames.push_back({std::vector<std::uint8_t>(static_cast<std::size_t>(width * height),
+                                                            static_cast<std::uint8_t>(colour)),
+                                  delayMs});
     return bannergen::writeGif(picture);
 }
 
@@ -108,7 +109,8 @@ TEST_F(GFimageTest, MissingTruncatedAndOversizedPicturesLeaveTheControlEmpty) {
         {"missing", m_dir.path().toStdString() + "/none.gif", false},
         {"not a picture", write("text.gif", "<html>not found</html>"), false},
         {"declared too large", write("huge.gif", huge), false},
-        {"more than a megabyte", write("big.bmp", "BM" + std::string(platform::GiMaxDataBytes + 10, '\0')), false},
+        {"more than a megabyte", write("big.bmp", "BM" + std::string(platform::GiMaxDataBytes + 10, '\0')),
+         false},
         {"truncated", write("cut.gif", full.substr(0, full.size() / 2)), true},
     };
     for (const Case& c : cases) {
@@ -165,7 +167,8 @@ TEST_F(GFimageTest, AFrameDelaySkipsTicks) {
     for (int n = 0; n < 4; ++n)
         control.DecodeTimerTick();
     EXPECT_EQ(control.ImagesCompleted(), 1);
-    ASSERT_TRUE(tickUntil(control, [&] { return control.ImagesCompleted() == 2; }, 3));
+    ASSERT_TRUE(tickUntil(
+        control, [&] { return control.ImagesCompleted() == 2; }, 3));
 }
 
 TEST_F(GFimageTest, FramesThatOneChunkCompletesAreEachReported) {

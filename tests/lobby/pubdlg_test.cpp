@@ -37,13 +37,15 @@ std::string bannerGif(int width, int height, int frames) {
     picture.height = height;
     picture.palette = {{200, 30, 30}, {30, 200, 30}};
     for (int n = 0; n < frames; ++n)
-        picture.frames.push_back(
-            {std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), static_cast<std::uint8_t>(n % 2)), 0});
+        picture.frames.push_back({std::vector<std::uint8_t>(static_cast<std::size_t>(width * height),
+                                                            static_cast<std::uint8_t>(n % 2)),
+                                  0});
     return bannergen::writeGif(picture);
 }
 
 std::string page(const std::string& image, const std::string& link) {
-    return "<html><body><a href=\"" + link + "\"><img src=\"" + image + "\" effect=\"LeftToRight\"></a></body></html>";
+    return "<html><body><a href=\"" + link + "\"><img src=\"" + image +
+           "\" effect=\"LeftToRight\"></a></body></html>";
 }
 
 class PubDlgTest : public NetTest {
@@ -151,14 +153,16 @@ TEST_F(PubDlgTest, ABannerIsFetchedShownCachedAndOpensItsAddress) {
     // A click opens the click address: the site's folder, the link and the identifiers, encoded.
     QTest::mouseClick(m_banner.get(), Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].rfind("http://127.0.0.1/ads/Compte.exe?promo&BANNER-7-ZL-FR-1-34-", 0), 0u) << opened[0];
+    EXPECT_EQ(opened[0].rfind("http://127.0.0.1/ads/Compte.exe?promo&BANNER-7-ZL-FR-1-34-", 0), 0u)
+        << opened[0];
 }
 
 TEST_F(PubDlgTest, APagePathEndingInAQuestionMarkCarriesTheIdentifiers) {
     m_client->Edit4->setText(QStringLiteral("ID9"));
     ASSERT_TRUE(fetch("127.0.0.1/ads/?"));
     ASSERT_FALSE(m_server->requests().empty());
-    EXPECT_EQ(m_server->requests()[0].rfind("GET /ads/?ID:ID9:ZL-FR-1-34 HTTP/1.0\r\nACCEPT:*/*\r\n\r\n", 0), 0u)
+    EXPECT_EQ(m_server->requests()[0].rfind("GET /ads/?ID:ID9:ZL-FR-1-34 HTTP/1.0\r\nACCEPT:*/*\r\n\r\n", 0),
+              0u)
         << m_server->requests()[0];
 }
 
@@ -182,7 +186,8 @@ TEST_F(PubDlgTest, FaultyRepliesShowNothingAndTheTimerTriesAgainLater) {
         EXPECT_EQ(status(), c.status);
         EXPECT_EQ(m_client->Timer1->isActive(), c.timerOn);
         EXPECT_FALSE(m_banner->ImageCreated());
-        EXPECT_TRUE(m_client->Label6->text().isEmpty() || std::string(c.site).find("plain") != std::string::npos);
+        EXPECT_TRUE(m_client->Label6->text().isEmpty() ||
+                    std::string(c.site).find("plain") != std::string::npos);
         // Nothing of a refused reply is kept in the cache.
         EXPECT_EQ(net::FindCachedImage(m_folder, "/fail/b.gif"), "");
     }
@@ -225,7 +230,8 @@ TEST_F(PubDlgTest, ItsTextsAreTranslatedAndPhotographedInEachLanguage) {
         shown.Edit1->setText(QStringLiteral("pub.example.org/ads/"));
         shown.show();
         QApplication::processEvents();
-        EXPECT_TRUE(testsupport::saveScreenshot(shown.grab().toImage(), std::string("pubdlg-") + names[language]));
+        EXPECT_TRUE(
+            testsupport::saveScreenshot(shown.grab().toImage(), std::string("pubdlg-") + names[language]));
     }
 }
 

@@ -34,7 +34,8 @@ TEST_F(BannerCacheTest, NewImagesTakeTheNextRecordAndAKnownOneIsFound) {
 
 TEST_F(BannerCacheTest, AFullCacheAgesEveryRecordAndReusesTheOneThatRunsOutFirst) {
     for (int n = 0; n < net::CacheRecordsMax; ++n)
-        ASSERT_EQ(net::StoreCachedImage(folder(), "/" + std::to_string(n) + ".gif"), "IMG" + std::to_string(n) + ".GIF");
+        ASSERT_EQ(net::StoreCachedImage(folder(), "/" + std::to_string(n) + ".gif"),
+                  "IMG" + std::to_string(n) + ".GIF");
     // Record 0 has the counter 1: it falls to 0 first.
     EXPECT_EQ(net::StoreCachedImage(folder(), "/new.gif"), "IMG0.GIF");
     auto records = net::ReadCacheIndex(folder());

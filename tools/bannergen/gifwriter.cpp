@@ -43,7 +43,8 @@ private:
 
 int paletteBits(std::size_t colours) {
     int bits = 1;
-    while ((std::size_t{1} << bits) < colours) ++bits;
+    while ((std::size_t{1} << bits) < colours)
+        ++bits;
     return bits;
 }
 
@@ -59,8 +60,8 @@ std::string writeGif(const GifPicture& picture) {
     out += '\0'; // background colour
     out += '\0'; // aspect ratio
     for (std::size_t n = 0; n < tableSize; ++n) {
-        const std::array<std::uint8_t, 3> colour = n < picture.palette.size() ? picture.palette[n]
-                                                                               : std::array<std::uint8_t, 3>{};
+        const std::array<std::uint8_t, 3> colour =
+            n < picture.palette.size() ? picture.palette[n] : std::array<std::uint8_t, 3>{};
         out.append(reinterpret_cast<const char*>(colour.data()), 3);
     }
     if (picture.frames.size() > 1 && picture.loop) {

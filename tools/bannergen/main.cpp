@@ -21,8 +21,8 @@ constexpr int Height = 60;
 
 // The few colours every banner is drawn in: felt, dark felt, gold, ivory, red.
 const std::vector<std::array<std::uint8_t, 3>> Palette = {
-    {0x0B, 0x4D, 0x2C}, {0x06, 0x2E, 0x1A}, {0xE8, 0xC2, 0x4A}, {0xF4, 0xEE, 0xDC}, {0xB0, 0x2A, 0x2A},
-    {0x00, 0x00, 0x00}, {0x5A, 0x3A, 0x1E}, {0xFF, 0xFF, 0xFF}};
+    {0x0B, 0x4D, 0x2C}, {0x06, 0x2E, 0x1A}, {0xE8, 0xC2, 0x4A}, {0xF4, 0xEE, 0xDC},
+    {0xB0, 0x2A, 0x2A}, {0x00, 0x00, 0x00}, {0x5A, 0x3A, 0x1E}, {0xFF, 0xFF, 0xFF}};
 
 QColor colour(int n) {
     const auto& c = Palette[static_cast<std::size_t>(n)];
@@ -101,7 +101,8 @@ std::string banner(const std::vector<std::pair<QString, QString>>& lines, int de
 
 std::string page(const std::string& image, const std::string& effect, const std::string& link) {
     return "<html><head><title>Brevalune</title></head><body>\n<!-- the banner of the loopback server -->\n"
-           "<a href=\"" + link + "\"><img src=\"" + image + "\" effect=\"" + effect +
+           "<a href=\"" +
+           link + "\"><img src=\"" + image + "\" effect=\"" + effect +
            "\" width=468 height=60 border=0></a>\n</body></html>\n";
 }
 
@@ -116,13 +117,15 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     const std::string folder = std::string(argv[2]) + "/";
     const bool written =
-        writeFile(argv[1], banner({{QStringLiteral("Brevalune"), QStringLiteral("Backgammon on the Internet")},
-                                   {QStringLiteral("Brevalune"), QStringLiteral("Invite, play, talk")}},
-                                  4000)) &&
-        writeFile(folder + "b1.gif",
-                  banner({{QStringLiteral("Tournament tonight"), QStringLiteral("Seven-point matches, rated")},
-                          {QStringLiteral("Tournament tonight"), QStringLiteral("Ask in the lobby")}},
-                         3000)) &&
+        writeFile(argv[1],
+                  banner({{QStringLiteral("Brevalune"), QStringLiteral("Backgammon on the Internet")},
+                          {QStringLiteral("Brevalune"), QStringLiteral("Invite, play, talk")}},
+                         4000)) &&
+        writeFile(
+            folder + "b1.gif",
+            banner({{QStringLiteral("Tournament tonight"), QStringLiteral("Seven-point matches, rated")},
+                    {QStringLiteral("Tournament tonight"), QStringLiteral("Ask in the lobby")}},
+                   3000)) &&
         writeFile(folder + "b2.gif", banner({{QStringLiteral("Learn the cube"),
                                               QStringLiteral("The evaluation dialog shows take points")}},
                                             0)) &&

@@ -61,7 +61,8 @@ struct BannerServer::Impl {
     int pages = 0;
 };
 
-BannerServer::BannerServer(BannerOptions options) : m_impl(std::make_unique<Impl>()), m_options(std::move(options)) {}
+BannerServer::BannerServer(BannerOptions options)
+    : m_impl(std::make_unique<Impl>()), m_options(std::move(options)) {}
 
 BannerServer::~BannerServer() {
     if (m_impl->listener >= 0) ::close(m_impl->listener);
@@ -112,7 +113,8 @@ std::string BannerServer::replyTo(const std::string& request) {
         return "HTTP/1.0 500 Internal Server Error\r\nContent-Type: image/gif\r\n\r\nGIF89a broken";
     if (path.rfind("/longheader/", 0) == 0) {
         std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: image/gif\r\n";
-        while (reply.size() < static_cast<std::size_t>(LongHeaderBytes)) reply += "X-Filler: 0123456789abcdef\r\n";
+        while (reply.size() < static_cast<std::size_t>(LongHeaderBytes))
+            reply += "X-Filler: 0123456789abcdef\r\n";
         return reply;
     }
     // Nothing outside the folder is served.
@@ -169,6 +171,8 @@ void BannerServer::run() {
     }
 }
 
-void BannerServer::stop() { m_stop.store(true); }
+void BannerServer::stop() {
+    m_stop.store(true);
+}
 
 } // namespace bannerserver

@@ -15,10 +15,10 @@
 namespace bannerserver {
 
 struct BannerOptions {
-    int port = 0;          // 0: any free port
-    std::string root;      // the folder served; "/" is its index.htm
-    std::string clientId;  // sent as an "ID:" line with every page, when set
-    std::string logFile;   // every request line and cookie line, when set
+    int port = 0;         // 0: any free port
+    std::string root;     // the folder served; "/" is its index.htm
+    std::string clientId; // sent as an "ID:" line with every page, when set
+    std::string logFile;  // every request line and cookie line, when set
 };
 
 class BannerServer {

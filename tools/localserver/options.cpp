@@ -143,8 +143,11 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Serve
         } else if (name == "--pub") {
             options.pub = value;
         } else if (name == "--servpub") {
-            // "on" names 127.0.0.1, from which the client fetches no banner by itself; an address is sent as given.
-            options.servPub = value == "off" ? std::string() : value == "on" ? "127.0.0.1:5:127.0.0.1" : value;
+            // "on" names 127.0.0.1, from which the client fetches no banner by itself; an address is sent as
+            // given.
+            options.servPub = value == "off"  ? std::string()
+                              : value == "on" ? "127.0.0.1:5:127.0.0.1"
+                                              : value;
         } else if (name == "--inviter-role") {
             error = needNumber(0, 1, options.inviterRole);
         } else if (name == "--absent-after") {
