@@ -15,6 +15,8 @@
 #include "lobby/loginfields.h"
 #include "lobby/modellist.h"
 #include "lobby/netstart.h"
+#include "lobby/operatorcommands.h"
+#include "lobby/operatorreplies.h"
 #include "lobby/presence.h"
 #include "net/gameconnection.h"
 #include "net/lobbyhooks.h"
@@ -156,6 +158,7 @@ TServDlg::TServDlg(QWidget* parent)
 }
 
 TServDlg::~TServDlg() {
+    lobby::removeOperatorReplies();
     net::resetLobbyHooks();
     m_connection.reset();
     if (ServDlg == this) ServDlg = nullptr;
@@ -368,6 +371,7 @@ void TServDlg::installHooks() {
     m_lists->membersFirst = [this] { return CheckBox3->isChecked(); };
     m_replies->seam.matchListComplete = [this] { Button7->setEnabled(true); };
     m_replies->seam.showCounts = [this](const std::string& text) { Pub2->setStaticText(text); };
+    lobby::installOperatorControls(*this);
 }
 
 void TServDlg::FormCreate() {

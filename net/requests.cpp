@@ -88,6 +88,8 @@ std::string UnescapeField(const std::string& Text) {
 
 void SendLogin(const std::string& Login, const std::string& Password) {
     LoginSequence = true;
+    // The new login's rights come from its own login sequence only.
+    SysopLevel = 0;
     SendCommand("@New:" + Login + ":" + Password + ":" + net::clientInfo() + ":" + LocalAddress);
 }
 
