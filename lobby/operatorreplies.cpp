@@ -116,7 +116,12 @@ void handleBannerServer(const std::string& fields) {
         int minutes = 0;
         banner.MinuteLimit = core::parseInt(reader.next(), minutes) ? minutes : lobby::BannerSettings::DefaultMinuteLimit;
         if (!reader.atEnd()) {
-            const std::string site = FieldReader(reader.rest()).next();
+            // A site given with its scheme keeps it: its "://" is not a field separator.
+            std::string_view rest = reader.rest();
+            const bool withScheme = startsWithIgnoringCase(rest, "HTTP://");
+            if (withScheme) rest.remove_prefix(7);
+            const std::string site = (withScheme ? std::string(reader.rest().substr(0, 7)) : std::string()) +
+                                     FieldReader(rest).next();
             WebSiteUrl = core::cutTo(startsWithIgnoringCase(site, "HTTP://") ? site : "http://" + site, WebSiteUrlMax);
             banner.SiteLabel = WebSiteUrl;
         }
