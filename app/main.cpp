@@ -4,6 +4,7 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/pumphook.h"
 #include "foundation/settings.h"
+#include "lobby/elodlg.h"
 #include "lobby/openlobby.h"
 #include "lobby/servdlg.h"
 #include "net/browser.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
+    SetLastingWindowFactory(LastingWindow::EloDlg, CreateEloDlg);
     StartupHooks().OpenLobby = OpenLobby;
     // The browser search runs while the settings load, before their [Browser] Path is read.
     foundation::SettingsHooks settingsHooks;

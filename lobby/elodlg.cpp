@@ -221,8 +221,7 @@ void TEloDlg::SpinEdit7Change() {
         double winner = opponent, lost = own;
         EloAfterMatch(winner, lost, 0, experience, length);
         setFigure(Label31, FormatRating(lost) + "     (" + FormatRating(lost - own) + ")");
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void TEloDlg::SpinEdit1Change(const QWidget* changed) {
@@ -248,8 +247,7 @@ void TEloDlg::SpinEdit1Change(const QWidget* changed) {
         setFigure(Label16, FormatRating(second));
         setFigure(Label17, FormatRating(first - elo1));
         setFigure(Label18, "+" + FormatRating(second - elo2));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 QWidget* CreateEloDlg() {

@@ -22,7 +22,8 @@ using foundation::makeChild;
 
 namespace lobby {
 
-const std::array<const char*, ConsolePageCount> ConsolePages = {"Match", "Sanction", "Player", "Divers", "Main"};
+const std::array<const char*, ConsolePageCount> ConsolePages = {"Match", "Sanction", "Player", "Divers",
+                                                                "Main"};
 
 // The captions are the server's own names of its commands, kept as the operators know them.
 const std::array<ConsoleCommand, ConsoleCommandCount> ConsoleCommands = {{

@@ -6,6 +6,7 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/strings.h"
 #include "foundation/texts.h"
+#include "lobby/lobbytext.h"
 #include "lobby/servdlg.h"
 #include "net/dispatcher.h"
 #include "net/fields.h"
@@ -92,7 +93,8 @@ void handleSecondUpgrade(const std::string& fields) {
 }
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && core::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           core::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // ["http://"] host ":" minutes ":" site [":" ...]
@@ -114,7 +116,8 @@ void handleBannerServer(const std::string& fields) {
     banner.TimerEnabled = true;
     if (address.find(':') != std::string_view::npos) {
         int minutes = 0;
-        banner.MinuteLimit = core::parseInt(reader.next(), minutes) ? minutes : lobby::BannerSettings::DefaultMinuteLimit;
+        banner.MinuteLimit =
+            core::parseInt(reader.next(), minutes) ? minutes : lobby::BannerSettings::DefaultMinuteLimit;
         if (!reader.atEnd()) {
             // A site given with its scheme keeps it: its "://" is not a field separator.
             std::string_view rest = reader.rest();
@@ -122,7 +125,8 @@ void handleBannerServer(const std::string& fields) {
             if (withScheme) rest.remove_prefix(7);
             const std::string site = (withScheme ? std::string(reader.rest().substr(0, 7)) : std::string()) +
                                      FieldReader(rest).next();
-            WebSiteUrl = core::cutTo(startsWithIgnoringCase(site, "HTTP://") ? site : "http://" + site, WebSiteUrlMax);
+            WebSiteUrl =
+                core::cutTo(startsWithIgnoringCase(site, "HTTP://") ? site : "http://" + site, WebSiteUrlMax);
             banner.SiteLabel = WebSiteUrl;
         }
     }
@@ -147,8 +151,8 @@ void handleTicker(const std::string& fields) {
 
 using Handler = void (*)(const std::string&);
 constexpr std::pair<const char*, Handler> handlers[] = {
-    {"SysopR:", handleLevel},        {"Sysop:", handleOperatorMessage},  {"Display:", handleDisplay},
-    {"Upgrade:", handleUpgrade},     {"Upgrade2:", handleSecondUpgrade}, {"ServPub:", handleBannerServer},
+    {"SysopR:", handleLevel},    {"Sysop:", handleOperatorMessage},  {"Display:", handleDisplay},
+    {"Upgrade:", handleUpgrade}, {"Upgrade2:", handleSecondUpgrade}, {"ServPub:", handleBannerServer},
     {"Pub:", handleTicker},
 };
 
@@ -203,7 +207,8 @@ void ShowOperatorControls(int Level) {
 
 std::string NextTickerText() {
     ++TickerIndex;
-    if (TickerIndex < 1 || TickerIndex > static_cast<int>(TickerTextCount) || TickerTexts[TickerIndex].empty())
+    if (TickerIndex < 1 || TickerIndex > static_cast<int>(TickerTextCount) ||
+        TickerTexts[TickerIndex].empty())
         TickerIndex = 1;
     return TickerTexts[TickerIndex];
 }
@@ -213,22 +218,6 @@ void connectTicker(QTimer& timer, TPub& ticker) {
     QObject::connect(&timer, &QTimer::timeout, &ticker, [&ticker] {
         if (const std::string text = NextTickerText(); !text.empty()) ticker.setStaticText(text);
     });
-}
-
-std::string formatTexts(const std::string& text, std::initializer_list<std::string> arguments) {
-    std::string result;
-    auto next = arguments.begin();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 's' || text[i + 1] == '%')) {
-            if (text[++i] == '%')
-                result += '%';
-            else if (next != arguments.end())
-                result += *next++;
-            continue;
-        }
-        result += text[i];
-    }
-    return result;
 }
 
 } // namespace lobby

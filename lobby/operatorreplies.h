@@ -10,7 +10,6 @@
 // every web link of the program.
 
 #include <functional>
-#include <initializer_list>
 #include <string>
 
 class QTimer;
@@ -55,9 +54,6 @@ void ShowOperatorControls(int Level);
 std::string NextTickerText();
 // Each timeout of the main window's ticker timer shows the next text in the lobby's ticker.
 void connectTicker(QTimer& timer, TPub& ticker);
-
-// "%s" in a text replaced by the arguments in order; a text from a data file is never handed to printf.
-std::string formatTexts(const std::string& text, std::initializer_list<std::string> arguments);
 
 } // namespace lobby
 

@@ -57,7 +57,8 @@ TEST(EloRating, TheKFactorFallsWithExperienceDownToFive) {
 
 TEST(EloRating, ChancesAndRatingsAfterAMatch) {
     for (const Match& m : matches) {
-        SCOPED_TRACE(std::to_string(m.elo1) + " " + std::to_string(m.elo2) + " N=" + std::to_string(m.length));
+        SCOPED_TRACE(std::to_string(m.elo1) + " " + std::to_string(m.elo2) +
+                     " N=" + std::to_string(m.length));
         EXPECT_NEAR(WinningChance(m.elo1, m.elo2, m.length), m.chance1, 1e-6);
         EXPECT_NEAR(WinningChance(m.elo2, m.elo1, m.length), 1 - m.chance1, 1e-6);
         double a = m.elo1, b = m.elo2;
@@ -143,14 +144,16 @@ TEST_F(EloDlgTest, ItsTextsAreTranslatedAndPhotographedInEachLanguage) {
             TEloDlg dialog;
             if (language == 1 && page == 0) {
                 const std::set<QString> figures = {"Label22", "Label24", "Label35", "Edit1", "Edit2"};
-                EXPECT_EQ(testsupport::untranslatedTexts(dialog, "elo.US", figures), std::vector<std::string>{});
+                EXPECT_EQ(testsupport::untranslatedTexts(dialog, "elo.US", figures),
+                          std::vector<std::string>{});
             }
             EXPECT_EQ(testsupport::misdecodedTexts(dialog), std::vector<std::string>{});
             dialog.TabbedNotebook1->setCurrentIndex(page);
             dialog.show();
             QApplication::processEvents();
-            EXPECT_TRUE(testsupport::saveScreenshot(dialog.grab().toImage(), std::string("elodlg-") + names[language] +
-                                                                               "-" + std::to_string(page + 1)));
+            EXPECT_TRUE(testsupport::saveScreenshot(dialog.grab().toImage(), std::string("elodlg-") +
+                                                                                 names[language] + "-" +
+                                                                                 std::to_string(page + 1)));
         }
     }
 }

@@ -126,10 +126,13 @@ TEST_F(MasterDlgTest, TheLobbyTurnsTheLocalCodesIntoItsOwnRequests) {
         const char* sent;
         int emptied;
     } cases[] = {
-        {"0:20", "@Class:20|", 1},          {"22:15", "@ClassE:15|", 1},
-        {"23:FR:10", "@ClassP:FR:10|", 1},  {"15:carl", "@GetMess:carl|", 0},
+        {"0:20", "@Class:20|", 1},
+        {"22:15", "@ClassE:15|", 1},
+        {"23:FR:10", "@ClassP:FR:10|", 1},
+        {"15:carl", "@GetMess:carl|", 0},
         {"18:bob", "@STo:bob:#Ping:sysop:4242|", 0},
-        {"36:", "@Master:36:|", 0},         {"2:bob:Hello", "@Master:2:bob:Hello|", 0},
+        {"36:", "@Master:36:|", 0},
+        {"2:bob:Hello", "@Master:2:bob:Hello|", 0},
         {"x:1", "", 0},
     };
     for (const Case& c : cases) {
@@ -158,7 +161,8 @@ TEST_F(MasterDlgTest, ItsTextsAreTranslatedAndPhotographedInEachLanguage) {
         console.Edit2->setText(QStringLiteral("secret"));
         console.show();
         QApplication::processEvents();
-        EXPECT_TRUE(testsupport::saveScreenshot(console.grab().toImage(), std::string("masterdlg-") + names[language]));
+        EXPECT_TRUE(testsupport::saveScreenshot(console.grab().toImage(),
+                                                std::string("masterdlg-") + names[language]));
     }
 }
 

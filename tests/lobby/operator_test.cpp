@@ -77,7 +77,8 @@ protected:
         ASSERT_TRUE(runUntil([] { return ServDlg->Notebook1->currentIndex() == 1 && !LoginSequence; }));
     }
     static QAction* masterItem() {
-        return ServDlg->PopupMenu1->findChild<QAction*>(QStringLiteral("Master1"), Qt::FindDirectChildrenOnly);
+        return ServDlg->PopupMenu1->findChild<QAction*>(QStringLiteral("Master1"),
+                                                        Qt::FindDirectChildrenOnly);
     }
     // The console opened from the lobby's player menu, the command chosen and confirmed as a user does.
     static void runConsole(const std::string& caption, const std::vector<std::string>& parameters) {
@@ -208,21 +209,30 @@ TEST_F(OperatorTest, EveryConsoleCommandHasItsEffectOnTheServer) {
         {"Delete a match", {other, "bob"}, [&] { return matchHas(other, "status=deleted"); }},
         {"Stats payante", {}, [&] { return shown(" accounts, "); }},
         {"Silence", {"bob", "2"}, [&] { return accountHas("bob", "muted=2"); }},
-        {"Set the user message ", {"carl", "Bienvenue"}, [&] { return accountHas("carl", "message=Bienvenue"); }},
+        {"Set the user message ",
+         {"carl", "Bienvenue"},
+         [&] { return accountHas("carl", "message=Bienvenue"); }},
         {"Send a Sysop message to", {"bob", "Bonjour"}, [&] { return arrives(peer, "#Sysop:Bonjour"); }},
-        {"Change Elo / exp", {"carl", "1650,5", "42"}, [&] { return accountHas("carl", "rating=1650.50 exp=42"); }},
+        {"Change Elo / exp",
+         {"carl", "1650,5", "42"},
+         [&] { return accountHas("carl", "rating=1650.50 exp=42"); }},
         {"Old Elo", {"carl"}, [&] { return shown("carl 1600.00"); }},
         {"Sanction", {"carl", "2"}, [&] { return accountHas("carl", "rating=1300.00"); }},
-        {"Change Email Adress", {"carl", "c@example.org"}, [&] { return accountHas("carl", "email=c@example.org"); }},
+        {"Change Email Adress",
+         {"carl", "c@example.org"},
+         [&] { return accountHas("carl", "email=c@example.org"); }},
         {"Search by email", {"c@example.org"}, [&] { return shown("c@example.org: carl"); }},
-        {"Send a Sysop message to ALL", {"Maintenance"},
+        {"Send a Sysop message to ALL",
+         {"Maintenance"},
          [&, got = false]() mutable {
              got = got || arrives(peer, "#Sysop:Maintenance");
              return got && shown(Text(193) + "Maintenance");
          }},
         {"See same IP", {"bob", "5"}, [&] { return shown("127.0.0.1:"); }},
         {"See IP address and config info", {"bob"}, [&] { return shown("bob 127.0.0.1"); }},
-        {"Register a player", {"carl"}, [&] { return accountHas("carl", "identified=1") && accountHas("carl", "member=1"); }},
+        {"Register a player",
+         {"carl"},
+         [&] { return accountHas("carl", "identified=1") && accountHas("carl", "member=1"); }},
         {"See password and email address", {"carl"}, [&] { return shown("carl c@example.org"); }},
         {"Create an user account", {"dave", "secret", "FR"}, [&] { return accountHas("dave", ":FR::"); }},
         {"Rename player", {"erin", "erwan"}, [&] { return accountHas("erwan", "name=erwan"); }},
@@ -231,7 +241,8 @@ TEST_F(OperatorTest, EveryConsoleCommandHasItsEffectOnTheServer) {
         {"Rating of the # 1st players (country)", {"FR", "5"}, [&] { return received("@ClassP:FR:5"); }},
         {"Dowload mails for a account", {"carl"}, [&] { return received("@GetMess:carl"); }},
         {"Ping a player", {"bob"}, [&] { return arrives(peer, "#Ping:sysop:"); }},
-        {"See match of a player", {"bob"},
+        {"See match of a player",
+         {"bob"},
          [&] {
              const std::vector<std::string>& opponents = ServDlg->model().UnfinishedOpponents;
              return opponents == std::vector<std::string>{"CARL"} && OperatorTarget == "bob";
@@ -252,7 +263,9 @@ TEST_F(OperatorTest, TheLocalCommandsSendNothing) {
     logInLobby("sysop", "sysop");
     std::unique_ptr<QWidget> trace(CreateConnectDlg());
     std::vector<std::string> views;
-    lobby::operatorCommandSeam().showMatchView = [&](const std::string& request) { views.push_back(request); };
+    lobby::operatorCommandSeam().showMatchView = [&](const std::string& request) {
+        views.push_back(request);
+    };
     const std::size_t before = ctl("log 0").size();
 
     runConsole("See position", {"77"});

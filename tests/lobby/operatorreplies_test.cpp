@@ -128,7 +128,10 @@ TEST_F(OperatorRepliesTest, NoticesShowTheirTextWithItsLineBreaks) {
         {1, "Sysop:Hello\xB5world", std::string("From the operator:") + '\0' + "Hello" + '\0' + "world"},
         {1, "Display:As it\xB5is", std::string("As it") + '\0' + "is"},
         {2, "Upgrade:31/12/99:Version 3.1", std::string("New version (12/31/99).") + '\0' + "Version 3.1"},
-        {1, "Upgrade:31/12/99:Version\xB5" "3.1", std::string("New version (31/12/99).") + '\0' + "Version" + '\0' + "3.1"},
+        {1,
+         "Upgrade:31/12/99:Version\xB5"
+         "3.1",
+         std::string("New version (31/12/99).") + '\0' + "Version" + '\0' + "3.1"},
         {3, "Upgrade2:Get it", std::string("New version.") + '\0' + "Get it"},
     };
     for (const Case& c : cases) {
@@ -182,8 +185,8 @@ TEST_F(OperatorRepliesTest, TheLevelRevealsTheOperatorControlsOfEachWindow) {
         SetLastingWindowFactory(LastingWindow::HistDlg, makeWindow<LastingWindow::HistDlg>);
         SetLastingWindowFactory(LastingWindow::ViewDlg, makeWindow<LastingWindow::ViewDlg>);
         SetLastingWindowFactory(LastingWindow::CarteDlg, makeWindow<LastingWindow::CarteDlg>);
-        for (LastingWindow window :
-             {LastingWindow::ServDlg, LastingWindow::HistDlg, LastingWindow::ViewDlg, LastingWindow::CarteDlg})
+        for (LastingWindow window : {LastingWindow::ServDlg, LastingWindow::HistDlg, LastingWindow::ViewDlg,
+                                     LastingWindow::CarteDlg})
             CreateLastingWindow(window);
         auto find = [](LastingWindow window, const char* name) {
             return LastingWindowOf(window)->findChild<QObject*>(QString::fromLatin1(name));
