@@ -88,9 +88,9 @@ std::string UnescapeField(const std::string& Text) {
 
 void SendLogin(const std::string& Login, const std::string& Password) {
     LoginSequence = true;
+    SendCommand("@New:" + Login + ":" + Password + ":" + net::clientInfo() + ":" + LocalAddress);
     // The new login's rights come from its own login sequence only.
     SysopLevel = 0;
-    SendCommand("@New:" + Login + ":" + Password + ":" + net::clientInfo() + ":" + LocalAddress);
 }
 
 void SendClientVersion() {

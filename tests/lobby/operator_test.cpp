@@ -147,6 +147,8 @@ TEST_F(OperatorTest, TheLoginSequenceGrantsTheRightsAndConfiguresTickerAndWebSit
 TEST_F(OperatorTest, RightsOrWebSiteSentAfterTheLoginAreIgnored) {
     auto bob = logIn("bob");
     addAccount("anna");
+    // Left by an operator's earlier login: a new login starts without rights.
+    SysopLevel = 1;
     logInLobby("anna", "pw");
     ASSERT_EQ(SysopLevel, 0);
     const std::string site = WebSiteUrl;
