@@ -88,8 +88,14 @@ void installOperatorControls(TServDlg& Lobby) {
     item->setObjectName(QStringLiteral("Master1"));
     item->setVisible(SysopLevel != 0);
     QObject::connect(item, &QAction::triggered, &Lobby, [] { Master1Click(); });
+    // The rights end with the login that brought them: a later user's menus hide the item again.
+    QObject::connect(Lobby.PopupMenu1, &QMenu::aboutToShow, item,
+                     [item] { item->setVisible(SysopLevel != 0); });
     if (MainForm) {
-        QObject::connect(MainForm->Master1, &QAction::triggered, &Lobby, [] { Master1Click(); });
+        QAction* mainItem = MainForm->Master1;
+        QObject::connect(mainItem, &QAction::triggered, &Lobby, [] { Master1Click(); });
+        QObject::connect(MainForm->Dialogue2, &QMenu::aboutToShow, mainItem,
+                         [mainItem] { mainItem->setVisible(SysopLevel != 0); });
         connectTicker(*MainForm->Timer4, *Lobby.Pub2);
     }
     installOperatorReplies();

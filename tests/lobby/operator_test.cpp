@@ -159,6 +159,7 @@ TEST_F(OperatorTest, RightsOrWebSiteSentAfterTheLoginAreIgnored) {
     ctl("send anna #Display:done");
     ASSERT_TRUE(runUntil([this] { return shown("done"); }));
     EXPECT_EQ(SysopLevel, 0);
+    emit ServDlg->PopupMenu1->aboutToShow();
     EXPECT_FALSE(masterItem()->isVisible());
     EXPECT_EQ(WebSiteUrl, site);
 
