@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 int TickerIndex = 0;
@@ -35,6 +36,8 @@ constexpr int FullOperatorHistoryMax = 150;
 constexpr std::size_t TickerPartsKept = TickerTextCount - 1;
 
 lobby::BannerSettings lastBanner;
+// The login whose banner server was taken: the first one of a login stands.
+std::optional<unsigned> bannerLogin;
 
 lobby::OperatorSeam defaultSeam() {
     lobby::OperatorSeam seam;
@@ -100,6 +103,11 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 // ["http://"] host ":" minutes ":" site [":" ...]
 void handleBannerServer(const std::string& fields) {
     if (!takenOnlyDuringLogin("ServPub:", fields)) return;
+    if (bannerLogin == LoginCount) {
+        TraceError("Refused a second time in the login: ServPub:" + fields);
+        return;
+    }
+    bannerLogin = LoginCount;
     std::string_view address = fields;
     if (const std::size_t colon = address.find(':');
         colon != std::string_view::npos && core::equalsIgnoringAsciiCase(address.substr(0, colon), "HTTP")) {
@@ -167,6 +175,7 @@ OperatorSeam& operatorSeam() {
 void resetOperatorSeam() {
     installedSeam() = defaultSeam();
     lastBanner = {};
+    bannerLogin.reset();
 }
 
 const BannerSettings& bannerSettings() {

@@ -63,6 +63,7 @@ TEST_F(OperatorRepliesTest, TheBannerServerAndTheWebSiteComeFromServPub) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         WebSiteUrl.clear();
+        ++LoginCount;
         HandleServerMessage(c.message);
         const BannerSettings& banner = bannerSettings();
         EXPECT_EQ(banner.Host, c.host);
@@ -73,8 +74,13 @@ TEST_F(OperatorRepliesTest, TheBannerServerAndTheWebSiteComeFromServPub) {
         EXPECT_EQ(banner.SiteLabel, c.site);
     }
     // A site too long for its field is cut.
+    ++LoginCount;
     HandleServerMessage("ServPub:h:5:" + std::string(200, 'w'));
     EXPECT_EQ(WebSiteUrl.size(), WebSiteUrlMax);
+    // One banner server a login: a second one, even within the login, is refused.
+    HandleServerMessage("ServPub:other:5:other");
+    EXPECT_EQ(bannerSettings().Host, "h");
+    EXPECT_TRUE(tracedError("Refused a second time in the login: ServPub:other"));
 }
 
 TEST_F(OperatorRepliesTest, LevelAndBannerServerAreRefusedOutsideTheLogin) {
