@@ -10,6 +10,7 @@
 #include "lobby/elorating.h"
 #include "platform/cp1252.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -128,6 +129,8 @@ void TEloDlg::buildOwnPage(QWidget* page) {
     layout->addStretch();
 
     connect(SpinEdit7, &QSpinBox::valueChanged, this, &TEloDlg::SpinEdit7Change);
+    for (QLabel* figure : {Label22, Label24, Label35})
+        figure->installEventFilter(this);
 }
 
 void TEloDlg::buildOtherPage(QWidget* page) {
@@ -197,6 +200,11 @@ void TEloDlg::FormCreate() {
 void TEloDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormActivate();
+}
+
+bool TEloDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) SpinEdit7Change();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TEloDlg::FormActivate() {

@@ -9,6 +9,7 @@
 
 #include <string>
 
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,6 +61,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A click on one of the figures of page "Ce joueur" computes that page again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildOwnPage(QWidget* page);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -121,6 +122,13 @@ TEST_F(EloDlgTest, ThePageOfThisPlayerIsFilledByItsOpener) {
     EXPECT_EQ(EloDlg->Label31->text(), "1586.78     (-13.22)");
     EloDlg->SpinEdit7->setValue(5);
     EXPECT_NE(EloDlg->Label34->text(), "52.9%");
+    // A click on a figure computes the page again.
+    EloDlg->SpinEdit7->setValue(1);
+    EloDlg->Label35->setText(QStringLiteral("1600"));
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(EloDlg->Label35, &click);
+    EXPECT_EQ(EloDlg->Label34->text(), "50.0%");
 
     // Ratings shown rounded when decimals are off.
     Settings.Display.EloDec = false;
