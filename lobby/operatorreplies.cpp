@@ -7,6 +7,7 @@
 #include "foundation/core/strings.h"
 #include "foundation/texts.h"
 #include "lobby/lobbytext.h"
+#include "lobby/pubdlg.h"
 #include "lobby/servdlg.h"
 #include "net/dispatcher.h"
 #include "net/fields.h"
@@ -35,20 +36,9 @@ constexpr int OperatorHistoryMax = 100;
 constexpr int FullOperatorHistoryMax = 150;
 constexpr std::size_t TickerPartsKept = TickerTextCount - 1;
 
-lobby::BannerSettings lastBanner;
+lobby::BannerServer lastBanner;
 // The login whose banner server was taken: the first one of a login stands.
 std::optional<unsigned> bannerLogin;
-
-lobby::OperatorSeam defaultSeam() {
-    lobby::OperatorSeam seam;
-    seam.configureBanner = [](const lobby::BannerSettings&) {};
-    return seam;
-}
-
-lobby::OperatorSeam& installedSeam() {
-    static lobby::OperatorSeam seam = defaultSeam();
-    return seam;
-}
 
 bool takenOnlyDuringLogin(std::string_view name, const std::string& fields) {
     if (LoginSequence) return true;
@@ -115,17 +105,13 @@ void handleBannerServer(const std::string& fields) {
         address.remove_prefix(scheme == std::string_view::npos ? colon + 1 : scheme + 3);
     }
     FieldReader reader(address);
-    lobby::BannerSettings banner;
+    lobby::BannerServer banner;
     banner.Host = reader.next();
     // Banners from the local machine, whatever the server says.
     if (platform::ParamStr(1) == "PUB") banner.Host = "127.0.0.1";
-    banner.Product = "Brevalune";
-    banner.Identifier = Settings.Net.IdPub;
-    banner.TimerEnabled = true;
     if (address.find(':') != std::string_view::npos) {
         int minutes = 0;
-        banner.MinuteLimit =
-            core::parseInt(reader.next(), minutes) ? minutes : lobby::BannerSettings::DefaultMinuteLimit;
+        banner.Minutes = core::parseInt(reader.next(), minutes) ? minutes : TPubDlg::DefaultMinuteLimit;
         if (!reader.atEnd()) {
             // A site given with its scheme keeps it: its "://" is not a field separator.
             std::string_view rest = reader.rest();
@@ -133,13 +119,12 @@ void handleBannerServer(const std::string& fields) {
             if (withScheme) rest.remove_prefix(7);
             const std::string site = (withScheme ? std::string(reader.rest().substr(0, 7)) : std::string()) +
                                      FieldReader(rest).next();
-            WebSiteUrl =
-                core::cutTo(startsWithIgnoringCase(site, "HTTP://") ? site : "http://" + site, WebSiteUrlMax);
-            banner.SiteLabel = WebSiteUrl;
+            WebSiteUrl = core::cutTo(withScheme ? site : "http://" + site, WebSiteUrlMax);
+            banner.WebSite = WebSiteUrl;
         }
     }
     lastBanner = banner;
-    installedSeam().configureBanner(lastBanner);
+    if (PubDlg) PubDlg->Configure(banner.Host, banner.Minutes, banner.WebSite);
 }
 
 void handleTicker(const std::string& fields) {
@@ -168,18 +153,13 @@ constexpr std::pair<const char*, Handler> handlers[] = {
 
 namespace lobby {
 
-OperatorSeam& operatorSeam() {
-    return installedSeam();
+const BannerServer& lastBannerServer() {
+    return lastBanner;
 }
 
-void resetOperatorSeam() {
-    installedSeam() = defaultSeam();
+void resetBannerServer() {
     lastBanner = {};
     bannerLogin.reset();
-}
-
-const BannerSettings& bannerSettings() {
-    return lastBanner;
 }
 
 void installOperatorReplies() {

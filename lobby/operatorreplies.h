@@ -9,7 +9,7 @@
 // have the server relay a control message, and either would hand him the user's operator menus or
 // every web link of the program.
 
-#include <functional>
+#include <optional>
 #include <string>
 
 class QTimer;
@@ -20,26 +20,15 @@ extern int TickerIndex;
 
 namespace lobby {
 
-// What "ServPub:" gives the banner client.
-struct BannerSettings {
-    std::string Host;       // banners are fetched from here (port 80)
-    std::string Product;    // the product field of its requests
-    std::string Identifier; // Net/IdPub
-    int MinuteLimit = DefaultMinuteLimit;
-    bool TimerEnabled = false; // the 60000 ms timer that fetches the banners runs
-    std::string SiteLabel;     // the web site as its label shows it
-
-    static constexpr int DefaultMinuteLimit = 5;
+// The banner server and the web site as the last "ServPub:" taken gave them.
+struct BannerServer {
+    std::string Host;           // banners are fetched from here
+    std::optional<int> Minutes; // the minute limit of a banner, when the reply gives one
+    std::string WebSite;        // WebSiteUrl, when the reply gives a site
 };
-
-struct OperatorSeam {
-    // The banner client takes its settings (default: they are only kept, for bannerSettings()).
-    std::function<void(const BannerSettings&)> configureBanner;
-};
-OperatorSeam& operatorSeam();
-void resetOperatorSeam();
-// The settings of the last "ServPub:" taken.
-const BannerSettings& bannerSettings();
+const BannerServer& lastBannerServer();
+// Forgets it, so that the next login's reply is taken (tests start from here).
+void resetBannerServer();
 
 // Registers the handlers with the dispatcher; removeOperatorReplies() puts the defaults back.
 void installOperatorReplies();

@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         options.seedAccounts = {{"sysop", "sysop", 1}, {"lim", "lim", 2}};
         options.pub = "Bienvenue@Prix: 10\xA3";
-        options.servPub = true;
+        options.servPub = "127.0.0.1:5:127.0.0.1";
         LocalServerTest::SetUp();
         ResetGlobalState();
         net::resetNetworkUnit();
@@ -55,7 +55,7 @@ protected:
     void TearDown() override {
         delete ServDlg;
         ResetTraceWriters();
-        lobby::resetOperatorSeam();
+        lobby::resetBannerServer();
         lobby::resetOperatorCommandSeam();
         net::resetLobbyHooks();
         net::resetServerHandlers();
@@ -137,8 +137,8 @@ TEST_F(OperatorTest, TheLoginSequenceGrantsTheRightsAndConfiguresTickerAndWebSit
     EXPECT_EQ(SysopLevel, 1);
     EXPECT_TRUE(masterItem()->isVisible());
     EXPECT_EQ(WebSiteUrl, "http://127.0.0.1");
-    EXPECT_EQ(lobby::bannerSettings().Host, "127.0.0.1");
-    EXPECT_TRUE(lobby::bannerSettings().TimerEnabled);
+    EXPECT_EQ(lobby::lastBannerServer().Host, "127.0.0.1");
+    EXPECT_EQ(lobby::lastBannerServer().Minutes, 5);
     EXPECT_EQ(TickerTexts[1], "Bienvenue");
     EXPECT_EQ(TickerTexts[2], "Prix: 10@");
     EXPECT_EQ(TickerTexts[3], "");

@@ -7,6 +7,7 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/texttable.h"
 #include "lobby/operatorreplies.h"
+#include "lobby/pubdlg.h"
 #include "net/dispatcher.h"
 #include "net/lobbyhooks.h"
 
@@ -16,7 +17,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +46,7 @@ protected:
     }
     void TearDown() override {
         removeOperatorReplies();
-        resetOperatorSeam();
+        resetBannerServer();
         TickerIndex = 0;
         NetTest::TearDown();
     }
@@ -52,26 +57,24 @@ TEST_F(OperatorRepliesTest, TheBannerServerAndTheWebSiteComeFromServPub) {
     struct Case {
         const char* message;
         const char* host;
-        int minutes;
+        std::optional<int> minutes;
         const char* site;
     } cases[] = {
         {"ServPub:http://HOST:10:SITE", "HOST", 10, "http://SITE"},
         {"ServPub:HTTP://host.example:3:HTTP://www.example:extra", "host.example", 3, "HTTP://www.example"},
         {"ServPub:HOST:x:SITE", "HOST", 5, "http://SITE"},
-        {"ServPub:HOST", "HOST", 5, ""},
+        {"ServPub:HOST", "HOST", std::nullopt, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         WebSiteUrl.clear();
         ++LoginCount;
         HandleServerMessage(c.message);
-        const BannerSettings& banner = bannerSettings();
+        const BannerServer& banner = lastBannerServer();
         EXPECT_EQ(banner.Host, c.host);
-        EXPECT_EQ(banner.MinuteLimit, c.minutes);
-        EXPECT_EQ(banner.Product, "Brevalune");
-        EXPECT_TRUE(banner.TimerEnabled);
+        EXPECT_EQ(banner.Minutes, c.minutes);
         EXPECT_EQ(WebSiteUrl, c.site);
-        EXPECT_EQ(banner.SiteLabel, c.site);
+        EXPECT_EQ(banner.WebSite, c.site);
     }
     // A site too long for its field is cut.
     ++LoginCount;
@@ -79,8 +82,18 @@ TEST_F(OperatorRepliesTest, TheBannerServerAndTheWebSiteComeFromServPub) {
     EXPECT_EQ(WebSiteUrl.size(), WebSiteUrlMax);
     // One banner server a login: a second one, even within the login, is refused.
     HandleServerMessage("ServPub:other:5:other");
-    EXPECT_EQ(bannerSettings().Host, "h");
+    EXPECT_EQ(lastBannerServer().Host, "h");
     EXPECT_TRUE(tracedError("Refused a second time in the login: ServPub:other"));
+
+    // The banner client, once there, is configured and starts its minute timer.
+    std::unique_ptr<QWidget> client(CreatePubDlg());
+    ++LoginCount;
+    HandleServerMessage("ServPub:banners.example:7:www.example");
+    EXPECT_EQ(PubDlg->Edit1->text(), "banners.example");
+    EXPECT_EQ(PubDlg->Edit3->text(), "Brevalune");
+    EXPECT_EQ(PubDlg->MinuteLimit(), 7);
+    EXPECT_TRUE(PubDlg->Timer1->isActive());
+    EXPECT_EQ(PubDlg->Label6->text(), "http://www.example");
 }
 
 TEST_F(OperatorRepliesTest, LevelAndBannerServerAreRefusedOutsideTheLogin) {
@@ -90,7 +103,7 @@ TEST_F(OperatorRepliesTest, LevelAndBannerServerAreRefusedOutsideTheLogin) {
     HandleServerMessage("ServPub:evil:5:evil");
     EXPECT_EQ(SysopLevel, 0);
     EXPECT_EQ(WebSiteUrl, "http://kept");
-    EXPECT_EQ(bannerSettings().Host, "");
+    EXPECT_EQ(lastBannerServer().Host, "");
     EXPECT_TRUE(tracedError("Refused outside the login: SysopR:1"));
 
     // During the login a level that is not a number changes nothing.
