@@ -125,6 +125,8 @@ TMasterDlg::TMasterDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(TabbedNotebook1);
     layout->addLayout(parameters);
     layout->addLayout(buttons);
+    // Wide enough for the five page tabs in every language.
+    setMinimumWidth(480);
     FormCreate();
 }
 
