@@ -4,6 +4,7 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/pumphook.h"
 #include "foundation/settings.h"
+#include "lobby/elodlg.h"
 #include "lobby/openlobby.h"
 #include "lobby/pubdlg.h"
 #include "lobby/servdlg.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
+    SetLastingWindowFactory(LastingWindow::EloDlg, CreateEloDlg);
     SetLastingWindowFactory(LastingWindow::PubDlg, lobby::CreatePubDlg);
     StartupHooks().PrepareBannerClient = lobby::PrepareBannerClient;
     StartupHooks().OpenLobby = OpenLobby;

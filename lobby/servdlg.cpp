@@ -16,6 +16,8 @@
 #include "lobby/loginfields.h"
 #include "lobby/modellist.h"
 #include "lobby/netstart.h"
+#include "lobby/operatorcommands.h"
+#include "lobby/operatorreplies.h"
 #include "lobby/presence.h"
 #include "lobby/pubdlg.h"
 #include "net/gameconnection.h"
@@ -158,6 +160,7 @@ TServDlg::TServDlg(QWidget* parent)
 }
 
 TServDlg::~TServDlg() {
+    lobby::removeOperatorReplies();
     net::resetLobbyHooks();
     m_connection.reset();
     if (ServDlg == this) ServDlg = nullptr;
@@ -370,6 +373,7 @@ void TServDlg::installHooks() {
     m_lists->membersFirst = [this] { return CheckBox3->isChecked(); };
     m_replies->seam.matchListComplete = [this] { Button7->setEnabled(true); };
     m_replies->seam.showCounts = [this](const std::string& text) { Pub2->setStaticText(text); };
+    lobby::installOperatorControls(*this);
 }
 
 void TServDlg::FormCreate() {

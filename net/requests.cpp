@@ -98,7 +98,10 @@ std::string UnescapeField(const std::string& Text) {
 
 void SendLogin(const std::string& Login, const std::string& Password) {
     LoginSequence = true;
+    ++LoginCount;
     SendCommand("@New:" + Login + ":" + Password + ":" + net::clientInfo() + ":" + LocalAddress);
+    // The new login's rights come from its own login sequence only.
+    SysopLevel = 0;
 }
 
 void SendClientVersion() {
