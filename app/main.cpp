@@ -5,6 +5,7 @@
 #include "foundation/core/pumphook.h"
 #include "foundation/settings.h"
 #include "lobby/openlobby.h"
+#include "lobby/prefdlg.h"
 #include "lobby/servdlg.h"
 #include "net/browser.h"
 #include "net/connectdlg.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[]) {
     LoadWinsock("");
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
+    SetLastingWindowFactory(LastingWindow::PrefDlg, CreatePrefDlg);
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
     StartupHooks().OpenLobby = OpenLobby;
