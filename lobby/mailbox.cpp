@@ -263,14 +263,9 @@ void TMailbox::LoadMailbox() {
     // Another login's messages never reach this login's file.
     if (MailboxLoaded) ClearMailbox();
     Listbox7->clear();
-    const std::string fallback = LocalDir + "DATA/" + FallbackMailbox;
-    std::optional<std::vector<std::string>> lines = lobby::readMailboxFile(file, fallback);
-    // Without either file the mailbox is empty, and saved from now on; a file that cannot be read is
-    // left alone, and so nothing is written over it.
-    if (!lines) {
-        if (core::fileExists(file) || core::fileExists(fallback)) return;
-        lines.emplace();
-    }
+    const std::optional<std::vector<std::string>> lines =
+        lobby::readMailboxFile(file, LocalDir + "DATA/" + FallbackMailbox);
+    if (!lines) return;
     for (const std::string& line : *lines)
         Listbox7->addItem(platform::toUi(line));
     m_fileName = file;

@@ -3,6 +3,8 @@
 #include "foundation/core/bytes.h"
 #include "foundation/core/files.h"
 
+#include <filesystem>
+
 namespace lobby {
 
 std::optional<MailLine> splitMailLine(std::string_view line) {
@@ -94,11 +96,15 @@ std::string mailFileOfLines(const std::vector<std::string>& lines) {
 
 std::optional<std::vector<std::string>> readMailboxFile(const std::string& path,
                                                         const std::string& fallback) {
-    const std::string own = core::resolveCase(path);
-    const std::optional<std::string> contents =
-        core::fileExists(own) ? core::readFile(own) : core::readFile(core::resolveCase(fallback));
-    if (!contents) return std::nullopt;
-    return mailLinesOfFile(*contents);
+    for (const std::string& candidate : {core::resolveCase(path), core::resolveCase(fallback)}) {
+        std::error_code error;
+        if (candidate.empty() || !std::filesystem::exists(candidate, error)) continue;
+        if (!std::filesystem::is_regular_file(candidate, error)) return std::nullopt;
+        const std::optional<std::string> contents = core::readFile(candidate);
+        if (!contents) return std::nullopt;
+        return mailLinesOfFile(*contents);
+    }
+    return std::vector<std::string>{};
 }
 
 bool writeMailboxFile(const std::string& path, const std::vector<std::string>& lines, int attempts) {

@@ -66,7 +66,8 @@ std::vector<std::string> mailLinesOfFile(std::string_view contents);
 std::string mailFileOfLines(const std::vector<std::string>& lines);
 
 // The lines of the user's mailbox file, or of the fallback file when the user's file does not exist;
-// nothing when neither can be read.
+// no line when neither exists; nothing when the file there cannot be read (so that it is not
+// written over).
 std::optional<std::vector<std::string>> readMailboxFile(const std::string& path, const std::string& fallback);
 // Replaces the file with the lines through a temporary file in the same folder (every write checked,
 // flushed, then renamed over the old file, so a crash leaves the old or the new file), trying up to

@@ -149,7 +149,7 @@ TPrefDlg::TPrefDlg(QWidget* parent) : QDialog(parent) {
     askPassword = askPasswordAgain;
     loginPassword = [] { return net::lobbyHooks().passwordField(); };
     Translate1 = makeChild<TTranslate>(this, "Translate1");
-    FormCreate();
+    FormCreate(ServDlg);
 }
 
 TPrefDlg::~TPrefDlg() {
@@ -284,11 +284,11 @@ void TPrefDlg::buildOptionsPage(QWidget* page) {
 
 // ---- Creation and the lists
 
-void TPrefDlg::FormCreate() {
+void TPrefDlg::FormCreate(const QWidget* lobby) {
     QRadioButton* const buttons[] = {RadioButtonf, RadioButtonu, RadioButtons};
     if (Language >= 1 && Language <= 3) buttons[Language - 1]->setChecked(true);
     foundation::translateForm(*Translate1, "PREF.US");
-    if (ServDlg) readPrivateLists();
+    if (lobby) readPrivateLists();
 }
 
 // The file's names replace what the lists held, so that a second login does not add them again.

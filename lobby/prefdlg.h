@@ -106,8 +106,8 @@ public:
     std::function<std::string()> loginPassword;
 
     // ---- Commands
-    // Language buttons and translation; at a login (when the lobby exists) the lists read afresh.
-    void FormCreate();
+    // Language buttons and translation; when called by the lobby (at its logins) the lists read afresh.
+    void FormCreate(const QWidget* lobby = nullptr);
     // Writes the lists (only after a login has read them).
     void Button1Click();
     void Button4Click();

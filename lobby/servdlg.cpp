@@ -534,7 +534,7 @@ void TServDlg::Button1Click() {
     SendLogin(name, password);
     if (!name.empty() && name.front() == '*') Edit1->setText(platform::toUi(name.substr(1)));
     m_mailbox->LoadMailbox();
-    if (PrefDlg) PrefDlg->FormCreate();
+    if (PrefDlg) PrefDlg->FormCreate(this);
 }
 
 // A connect that failed or timed out: the reason on the status line, the login page usable again.
