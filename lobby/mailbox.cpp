@@ -171,12 +171,12 @@ TMailbox::TMailbox(QWidget* tab, QListWidget* lines, QObject* parent)
     Memo1->setGeometry(2, 2, 346, 128);
     Memo1->setReadOnly(true);
 
-    Button10 = button(tab, "Button10", "&Supprimer", QRect(2, 290, 86, 25));
-    Button16 = button(tab, "Button16", "Supprimer &tous", QRect(90, 290, 86, 25));
-    Button14 = button(tab, "Button14", "Mettre à jour", QRect(178, 290, 86, 25));
-    BitBtn1 = button(tab, "BitBtn1", "Proteger", QRect(266, 290, 86, 25));
-    Button21 = button(tab, "Button21", "Repondre", QRect(2, 318, 130, 25));
-    Button15 = button(tab, "Button15", "Nouveau message", QRect(134, 318, 130, 25));
+    Button10 = button(tab, "Button10", "&Supprimer", QRect(2, 290, 115, 25));
+    Button16 = button(tab, "Button16", "Supprimer &tous", QRect(119, 290, 115, 25));
+    Button14 = button(tab, "Button14", "Mettre à jour", QRect(236, 290, 115, 25));
+    BitBtn1 = button(tab, "BitBtn1", "Proteger", QRect(2, 318, 115, 25));
+    Button21 = button(tab, "Button21", "Repondre", QRect(119, 318, 115, 25));
+    Button15 = button(tab, "Button15", "Nouveau message", QRect(236, 318, 115, 25));
     Image2 = makeChild<QLabel>(tab, "Image2");
     Image2->setGeometry(0, 0, MarkSize, MarkSize);
     Image2->setPixmap(protectedMark());

@@ -172,7 +172,7 @@ void TPrefDlg::buildLanguagePage(QWidget* page) {
         *flags[i].first = picture;
         connect(flags[i].second, &QRadioButton::clicked, this, &TPrefDlg::RadioButtonuClick);
     }
-    Label3 = captioned<QLabel>(page, "Label3", "Le changement de langue prendra effet au prochain démarrage.",
+    Label3 = captioned<QLabel>(page, "Label3", "La nouvelle langue sera utilisée au prochain démarrage.",
                                QRect(16, 150, 380, 17));
     Label4 = captioned<QLabel>(page, "Label4", "The new language is used from the next start.",
                                QRect(16, 172, 380, 17));
@@ -183,25 +183,25 @@ void TPrefDlg::buildLanguagePage(QWidget* page) {
 void TPrefDlg::buildPlayersPage(QWidget* page) {
     Label1 = captioned<QLabel>(page, "Label1", "Ne pas recevoir de message de :", QRect(8, 6, 190, 17));
     ListBox1 = makeChild<QListWidget>(page, "ListBox1");
-    ListBox1->setGeometry(8, 26, 190, 180);
+    ListBox1->setGeometry(8, 26, 190, 160);
     Edit1 = makeChild<QLineEdit>(page, "Edit1");
-    Edit1->setGeometry(8, 210, 190, 24);
+    Edit1->setGeometry(8, 190, 190, 24);
     Edit1->setMaxLength(20);
     Label1->setBuddy(Edit1);
-    Button4 = captioned<QPushButton>(page, "Button4", "&Ajouter", QRect(8, 238, 93, 25));
-    Button3 = captioned<QPushButton>(page, "Button3", "&Effacer", QRect(105, 238, 93, 25));
+    Button4 = captioned<QPushButton>(page, "Button4", "&Ajouter", QRect(8, 218, 93, 25));
+    Button3 = captioned<QPushButton>(page, "Button3", "&Effacer", QRect(105, 218, 93, 25));
 
     Label2 = captioned<QLabel>(page, "Label2", "Joueurs favoris", QRect(206, 6, 190, 17));
     ListBox2 = makeChild<QListWidget>(page, "ListBox2");
-    ListBox2->setGeometry(206, 26, 190, 180);
+    ListBox2->setGeometry(206, 26, 190, 160);
     Edit2 = makeChild<QLineEdit>(page, "Edit2");
-    Edit2->setGeometry(206, 210, 190, 24);
+    Edit2->setGeometry(206, 190, 190, 24);
     Edit2->setMaxLength(20);
     Label2->setBuddy(Edit2);
-    Button6 = captioned<QPushButton>(page, "Button6", "&Ajouter", QRect(206, 238, 93, 25));
-    Button5 = captioned<QPushButton>(page, "Button5", "&Effacer", QRect(303, 238, 93, 25));
-    Button7 = captioned<QPushButton>(page, "Button7", "Carte", QRect(206, 266, 93, 25));
-    Button8 = captioned<QPushButton>(page, "Button8", "Historique", QRect(303, 266, 93, 25));
+    Button6 = captioned<QPushButton>(page, "Button6", "&Ajouter", QRect(206, 218, 93, 25));
+    Button5 = captioned<QPushButton>(page, "Button5", "&Effacer", QRect(303, 218, 93, 25));
+    Button7 = captioned<QPushButton>(page, "Button7", "Carte", QRect(206, 246, 93, 25));
+    Button8 = captioned<QPushButton>(page, "Button8", "Historique", QRect(303, 246, 93, 25));
     platform::setTag(Button7, 2002);
     platform::setTag(Button8, 2006);
 

@@ -48,6 +48,15 @@ using testsupport::runUntil;
 
 constexpr char Pound = '\xA3';
 
+// The texts of a language from the build's data folder.
+void useTexts(int language) {
+    const std::string archive = testsupport::buildArchivePath(1);
+    AppDir = archive.substr(0, archive.size() - std::string("DATA/US.DAT").size());
+    Language = static_cast<std::uint8_t>(language);
+    TranslationArchive = testsupport::buildArchivePath(language);
+    LoadTexts(static_cast<std::uint8_t>(language));
+}
+
 std::string longText(std::size_t length) {
     std::string text;
     for (std::size_t i = 0; i < length; ++i)
@@ -66,6 +75,7 @@ protected:
         InstallTraceWriters([](const std::string&) {}, [](const std::string&) {});
         ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", port()};
         ServerCount = 1;
+        useTexts(1);
         localDir = testsupport::makeTempDir("mailbox");
         LocalDir = localDir;
         ASSERT_TRUE(core::ensureDirectory(localDir + "DATA"));
@@ -366,6 +376,7 @@ class PreferencesTest : public GlobalStateTest {
 protected:
     void SetUp() override {
         GlobalStateTest::SetUp();
+        useTexts(1);
         net::lobbyHooks().showMessage = [this](const std::string& text, std::uint16_t) {
             messages.push_back(text);
             return 1;
@@ -510,8 +521,7 @@ constexpr const char* LanguageNames[] = {"", "fr", "en", "es"};
 TEST_F(PreferencesTest, EveryTextIsTranslatedAndEachWindowIsPhotographedInEachLanguage) {
     for (const int language : {1, 2, 3}) {
         SCOPED_TRACE(LanguageNames[language]);
-        Language = static_cast<std::uint8_t>(language);
-        TranslationArchive = testsupport::buildArchivePath(language);
+        useTexts(language);
         const std::string suffix = std::string("-") + LanguageNames[language];
 
         TPrefDlg preferences;
@@ -549,8 +559,7 @@ TEST_F(PreferencesTest, EveryTextIsTranslatedAndEachWindowIsPhotographedInEachLa
 TEST_F(MailboxTest, TheMailboxTabIsPhotographedInEachLanguage) {
     for (const int language : {1, 2, 3}) {
         SCOPED_TRACE(LanguageNames[language]);
-        Language = static_cast<std::uint8_t>(language);
-        TranslationArchive = testsupport::buildArchivePath(language);
+        useTexts(language);
         open();
         dialog->show();
         logInLobby("anna");
