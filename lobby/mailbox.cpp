@@ -35,6 +35,7 @@
 
 #include <algorithm>
 
+using foundation::makeCaptioned;
 using foundation::makeChild;
 
 namespace {
@@ -49,13 +50,6 @@ constexpr int AbsentQuestion = 310;
 constexpr int RowHeight = 16;
 constexpr int MarkSize = 14;
 constexpr const char* FallbackMailbox = "MESSAGE.DAT";
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect geometry) {
-    auto* b = makeChild<QPushButton>(parent, name);
-    b->setText(QString::fromUtf8(caption));
-    b->setGeometry(geometry);
-    return b;
-}
 
 // The protected mark: a small padlock.
 QPixmap protectedMark() {
@@ -75,25 +69,6 @@ std::string withoutMarks(std::string text, bool leading) {
     if (!text.empty() && text.back() == lobby::PieceMark) text.pop_back();
     if (leading && !text.empty() && text.front() == lobby::PieceMark) text.erase(0, 1);
     return text;
-}
-
-// The memo's text in Windows-1252 with CR LF line breaks, and back.
-std::string memoText(const QPlainTextEdit& memo) {
-    std::string text;
-    for (const char c : platform::fromUi(memo.toPlainText())) {
-        if (c == '\n') text += '\r';
-        text += c;
-    }
-    return text;
-}
-
-void setMemoText(QPlainTextEdit& memo, const std::string& text) {
-    std::string plain = text;
-    std::erase(plain, '\r');
-    memo.setPlainText(platform::toUi(plain));
-    QTextCursor cursor = memo.textCursor();
-    cursor.movePosition(QTextCursor::Start);
-    memo.setTextCursor(cursor);
 }
 
 // A time of the server's delivery as the list shows it; a text that is not a time is shown as it
@@ -171,12 +146,12 @@ TMailbox::TMailbox(QWidget* tab, QListWidget* lines, QObject* parent)
     Memo1->setGeometry(2, 2, 346, 128);
     Memo1->setReadOnly(true);
 
-    Button10 = button(tab, "Button10", "&Supprimer", QRect(2, 290, 115, 25));
-    Button16 = button(tab, "Button16", "Supprimer &tous", QRect(119, 290, 115, 25));
-    Button14 = button(tab, "Button14", "Mettre à jour", QRect(236, 290, 115, 25));
-    BitBtn1 = button(tab, "BitBtn1", "Proteger", QRect(2, 318, 115, 25));
-    Button21 = button(tab, "Button21", "Repondre", QRect(119, 318, 115, 25));
-    Button15 = button(tab, "Button15", "Nouveau message", QRect(236, 318, 115, 25));
+    Button10 = makeCaptioned<QPushButton>(tab, "Button10", "&Supprimer", QRect(2, 290, 115, 25));
+    Button16 = makeCaptioned<QPushButton>(tab, "Button16", "Supprimer &tous", QRect(119, 290, 115, 25));
+    Button14 = makeCaptioned<QPushButton>(tab, "Button14", "Mettre à jour", QRect(236, 290, 115, 25));
+    BitBtn1 = makeCaptioned<QPushButton>(tab, "BitBtn1", "Proteger", QRect(2, 318, 115, 25));
+    Button21 = makeCaptioned<QPushButton>(tab, "Button21", "Repondre", QRect(119, 318, 115, 25));
+    Button15 = makeCaptioned<QPushButton>(tab, "Button15", "Nouveau message", QRect(236, 318, 115, 25));
     Image2 = makeChild<QLabel>(tab, "Image2");
     Image2->setGeometry(0, 0, MarkSize, MarkSize);
     Image2->setPixmap(protectedMark());
@@ -358,7 +333,7 @@ void TMailbox::Listbox7Click(int Index) {
         piece = next->Text;
         text += withoutMarks(piece, true);
     }
-    setMemoText(*Memo1, text);
+    lobby::setMemoText(*Memo1, text);
     // Reading marks the message read; a protected one stays protected.
     if (ListBox9->ItemIndex() >= 0)
         replaceSelected(lobby::withMailStatus(ListBox9->Item(ListBox9->ItemIndex()),
@@ -439,9 +414,6 @@ void TMailbox::composeAndSend(const std::string& recipient, const std::string& t
     if (reply) {
         dialog.setRecipient(recipient);
         dialog.setText(text);
-        QTextCursor cursor = dialog.Memo1->textCursor();
-        cursor.movePosition(QTextCursor::Start);
-        dialog.Memo1->setTextCursor(cursor);
     }
     if (showMailDialog(dialog) == TMailDlg::ResultSend) SendMailInPieces(dialog.recipient(), dialog.text());
 }
@@ -451,7 +423,7 @@ void TMailbox::Button21Click() {
     if (row < 0 || row >= ListBox9->Count()) return;
     const std::optional<lobby::MailLine> fields = lobby::splitMailLine(ListBox9->Item(row));
     if (!fields) return;
-    composeAndSend(fields->Sender, "\r\n-----------\r\n" + memoText(*Memo1), ReplyCaption, true);
+    composeAndSend(fields->Sender, "\r\n-----------\r\n" + lobby::memoText(*Memo1), ReplyCaption, true);
 }
 
 void TMailbox::Button15Click() {

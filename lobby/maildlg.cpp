@@ -11,7 +11,30 @@
 #include <QPushButton>
 #include <QTextCursor>
 
+using foundation::makeCaptioned;
 using foundation::makeChild;
+
+namespace lobby {
+
+std::string memoText(const QPlainTextEdit& memo) {
+    std::string text;
+    for (const char c : platform::fromUi(memo.toPlainText())) {
+        if (c == '\n') text += '\r';
+        text += c;
+    }
+    return text;
+}
+
+void setMemoText(QPlainTextEdit& memo, const std::string& text) {
+    std::string plain = text;
+    std::erase(plain, '\r');
+    memo.setPlainText(platform::toUi(plain));
+    QTextCursor cursor = memo.textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    memo.setTextCursor(cursor);
+}
+
+} // namespace lobby
 
 TMailDlg::TMailDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MailDlg"));
@@ -19,20 +42,14 @@ TMailDlg::TMailDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Envoyer un message"));
     setFixedSize(400, 260);
 
-    Label1 = makeChild<QLabel>(this, "Label1");
-    Label1->setText(QString::fromUtf8("Message à :"));
-    Label1->setGeometry(8, 12, 80, 17);
+    Label1 = makeCaptioned<QLabel>(this, "Label1", "Message à :", QRect(8, 12, 80, 17));
     Edit1 = makeChild<QLineEdit>(this, "Edit1");
     Edit1->setGeometry(92, 8, 180, 24);
     Label1->setBuddy(Edit1);
     Memo1 = makeChild<QPlainTextEdit>(this, "Memo1");
     Memo1->setGeometry(8, 40, 384, 176);
-    Button1 = makeChild<QPushButton>(this, "Button1");
-    Button1->setText(QStringLiteral("Envoyer"));
-    Button1->setGeometry(228, 226, 80, 25);
-    Button2 = makeChild<QPushButton>(this, "Button2");
-    Button2->setText(QStringLiteral("Annuler"));
-    Button2->setGeometry(312, 226, 80, 25);
+    Button1 = makeCaptioned<QPushButton>(this, "Button1", "Envoyer", QRect(228, 226, 80, 25));
+    Button2 = makeCaptioned<QPushButton>(this, "Button2", "Annuler", QRect(312, 226, 80, 25));
     setTabOrder(Edit1, Memo1);
     setTabOrder(Memo1, Button1);
     setTabOrder(Button1, Button2);
@@ -59,19 +76,11 @@ void TMailDlg::setRecipient(const std::string& name) {
 }
 
 std::string TMailDlg::text() const {
-    std::string text;
-    for (const char c : platform::fromUi(Memo1->toPlainText())) {
-        if (c == '\n') text += '\r';
-        text += c;
-    }
-    return text;
+    return lobby::memoText(*Memo1);
 }
 
 void TMailDlg::setText(const std::string& text) {
-    std::string plain;
-    for (const char c : text)
-        if (c != '\r') plain += c;
-    Memo1->setPlainText(platform::toUi(plain));
+    lobby::setMemoText(*Memo1, text);
 }
 
 void TMailDlg::Edit1Change() {

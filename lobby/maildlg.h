@@ -14,6 +14,12 @@ class QPlainTextEdit;
 class QPushButton;
 class TTranslate;
 
+namespace lobby {
+// A memo's text as Windows-1252 with CR LF line breaks, and back (the caret then at the start).
+std::string memoText(const QPlainTextEdit& memo);
+void setMemoText(QPlainTextEdit& memo, const std::string& text);
+} // namespace lobby
+
 class TMailDlg : public QDialog {
     Q_OBJECT
 public:

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 
+using foundation::makeCaptioned;
 using foundation::makeChild;
 
 TPrefDlg* PrefDlg = nullptr;
@@ -49,14 +50,6 @@ const char* const ColourKindNames[TPrefDlg::ColorKinds] = {
     "Joueurs préférés",     "Joueurs occupés",    "Joueurs qui vous regardent",
     "Joueurs indésirables", "Messages envoyés",   "Messages reçus",
     "Matchs en cours"};
-
-template <typename Control>
-Control* captioned(QWidget* parent, const char* name, const char* caption, QRect geometry) {
-    auto* control = makeChild<Control>(parent, name);
-    control->setText(QString::fromUtf8(caption));
-    control->setGeometry(geometry);
-    return control;
-}
 
 std::string privatePath() {
     return core::resolveCase(LocalDir + "DATA/" + PrivateFile);
@@ -100,13 +93,13 @@ std::optional<std::string> askPasswordAgain(const std::string& title, const std:
     dialog.setObjectName(QStringLiteral("VerifDlg"));
     dialog.setWindowTitle(QStringLiteral("Brevalune"));
     dialog.setFixedSize(300, 130);
-    captioned<QLabel>(&dialog, "Label1", "", QRect(8, 8, 284, 17))->setText(platform::toUi(title));
-    captioned<QLabel>(&dialog, "Label2", "", QRect(8, 30, 284, 17))->setText(platform::toUi(prompt));
+    makeCaptioned<QLabel>(&dialog, "Label1", "", QRect(8, 8, 284, 17))->setText(platform::toUi(title));
+    makeCaptioned<QLabel>(&dialog, "Label2", "", QRect(8, 30, 284, 17))->setText(platform::toUi(prompt));
     auto* edit = makeChild<QLineEdit>(&dialog, "Edit1");
     edit->setGeometry(8, 52, 284, 24);
     edit->setEchoMode(QLineEdit::Password);
-    auto* ok = captioned<QPushButton>(&dialog, "Button1", "O&k", QRect(132, 96, 78, 25));
-    auto* cancel = captioned<QPushButton>(&dialog, "Button2", "Annuler", QRect(214, 96, 78, 25));
+    auto* ok = makeCaptioned<QPushButton>(&dialog, "Button1", "O&k", QRect(132, 96, 78, 25));
+    auto* cancel = makeCaptioned<QPushButton>(&dialog, "Button2", "Annuler", QRect(214, 96, 78, 25));
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog] { platform::setModalResult(&dialog, 1); });
     QObject::connect(cancel, &QPushButton::clicked, &dialog,
@@ -135,7 +128,7 @@ TPrefDlg::TPrefDlg(QWidget* parent) : QDialog(parent) {
     buildPlayersPage(page[1]);
     buildColoursPage(page[2]);
     buildOptionsPage(page[3]);
-    Button1 = captioned<QPushButton>(this, "Button1", "O&k", QRect(336, 328, 80, 25));
+    Button1 = makeCaptioned<QPushButton>(this, "Button1", "O&k", QRect(336, 328, 80, 25));
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, [this] {
         Button1Click();
@@ -157,9 +150,9 @@ TPrefDlg::~TPrefDlg() {
 }
 
 void TPrefDlg::buildLanguagePage(QWidget* page) {
-    RadioButtonf = captioned<QRadioButton>(page, "RadioButtonf", "Français", QRect(60, 20, 120, 20));
-    RadioButtonu = captioned<QRadioButton>(page, "RadioButtonu", "English", QRect(60, 60, 120, 20));
-    RadioButtons = captioned<QRadioButton>(page, "RadioButtons", "Español", QRect(60, 100, 120, 20));
+    RadioButtonf = makeCaptioned<QRadioButton>(page, "RadioButtonf", "Français", QRect(60, 20, 120, 20));
+    RadioButtonu = makeCaptioned<QRadioButton>(page, "RadioButtonu", "English", QRect(60, 60, 120, 20));
+    RadioButtons = makeCaptioned<QRadioButton>(page, "RadioButtons", "Español", QRect(60, 100, 120, 20));
     const std::pair<QLabel**, QRadioButton*> flags[] = {
         {&Image3, RadioButtonf}, {&Image4, RadioButtonu}, {&Image5, RadioButtons}};
     const char* const names[] = {"Image3", "Image4", "Image5"};
@@ -172,36 +165,35 @@ void TPrefDlg::buildLanguagePage(QWidget* page) {
         *flags[i].first = picture;
         connect(flags[i].second, &QRadioButton::clicked, this, &TPrefDlg::RadioButtonuClick);
     }
-    Label3 = captioned<QLabel>(page, "Label3", "La nouvelle langue sera utilisée au prochain démarrage.",
-                               QRect(16, 150, 380, 17));
-    Label4 = captioned<QLabel>(page, "Label4", "The new language is used from the next start.",
-                               QRect(16, 172, 380, 17));
-    Label5 = captioned<QLabel>(page, "Label5", "El nuevo idioma se usará en el próximo arranque.",
-                               QRect(16, 194, 380, 17));
+    Label3 = makeCaptioned<QLabel>(page, "Label3", "La nouvelle langue sera utilisée au prochain démarrage.",
+                                   QRect(16, 150, 380, 17));
+    Label4 = makeCaptioned<QLabel>(page, "Label4", "The new language is used from the next start.",
+                                   QRect(16, 172, 380, 17));
+    Label5 = makeCaptioned<QLabel>(page, "Label5", "El nuevo idioma se usará en el próximo arranque.",
+                                   QRect(16, 194, 380, 17));
+}
+
+// One list of names with its caption, its edit and its add and remove buttons, at column x.
+void TPrefDlg::nameColumn(QWidget* page, int x, const NameColumnNames& names, const char* caption,
+                          const NameColumn& column) {
+    *column.label = makeCaptioned<QLabel>(page, names[0], caption, QRect(x, 6, 190, 17));
+    *column.list = makeChild<QListWidget>(page, names[1]);
+    (*column.list)->setGeometry(x, 26, 190, 160);
+    *column.edit = makeChild<QLineEdit>(page, names[2]);
+    (*column.edit)->setGeometry(x, 190, 190, 24);
+    (*column.edit)->setMaxLength(20);
+    (*column.label)->setBuddy(*column.edit);
+    *column.add = makeCaptioned<QPushButton>(page, names[3], "&Ajouter", QRect(x, 218, 93, 25));
+    *column.remove = makeCaptioned<QPushButton>(page, names[4], "&Effacer", QRect(x + 97, 218, 93, 25));
 }
 
 void TPrefDlg::buildPlayersPage(QWidget* page) {
-    Label1 = captioned<QLabel>(page, "Label1", "Ne pas recevoir de message de :", QRect(8, 6, 190, 17));
-    ListBox1 = makeChild<QListWidget>(page, "ListBox1");
-    ListBox1->setGeometry(8, 26, 190, 160);
-    Edit1 = makeChild<QLineEdit>(page, "Edit1");
-    Edit1->setGeometry(8, 190, 190, 24);
-    Edit1->setMaxLength(20);
-    Label1->setBuddy(Edit1);
-    Button4 = captioned<QPushButton>(page, "Button4", "&Ajouter", QRect(8, 218, 93, 25));
-    Button3 = captioned<QPushButton>(page, "Button3", "&Effacer", QRect(105, 218, 93, 25));
-
-    Label2 = captioned<QLabel>(page, "Label2", "Joueurs favoris", QRect(206, 6, 190, 17));
-    ListBox2 = makeChild<QListWidget>(page, "ListBox2");
-    ListBox2->setGeometry(206, 26, 190, 160);
-    Edit2 = makeChild<QLineEdit>(page, "Edit2");
-    Edit2->setGeometry(206, 190, 190, 24);
-    Edit2->setMaxLength(20);
-    Label2->setBuddy(Edit2);
-    Button6 = captioned<QPushButton>(page, "Button6", "&Ajouter", QRect(206, 218, 93, 25));
-    Button5 = captioned<QPushButton>(page, "Button5", "&Effacer", QRect(303, 218, 93, 25));
-    Button7 = captioned<QPushButton>(page, "Button7", "Carte", QRect(206, 246, 93, 25));
-    Button8 = captioned<QPushButton>(page, "Button8", "Historique", QRect(303, 246, 93, 25));
+    nameColumn(page, 8, {"Label1", "ListBox1", "Edit1", "Button4", "Button3"},
+               "Ne pas recevoir de message de :", {&Label1, &ListBox1, &Edit1, &Button4, &Button3});
+    nameColumn(page, 206, {"Label2", "ListBox2", "Edit2", "Button6", "Button5"}, "Joueurs favoris",
+               {&Label2, &ListBox2, &Edit2, &Button6, &Button5});
+    Button7 = makeCaptioned<QPushButton>(page, "Button7", "Carte", QRect(206, 246, 93, 25));
+    Button8 = makeCaptioned<QPushButton>(page, "Button8", "Historique", QRect(303, 246, 93, 25));
     platform::setTag(Button7, 2002);
     platform::setTag(Button8, 2006);
 
@@ -240,29 +232,30 @@ void TPrefDlg::buildOptionsPage(QWidget* page) {
     GroupBox1 = makeChild<QGroupBox>(page, "GroupBox1");
     GroupBox1->setTitle(QStringLiteral("Son"));
     GroupBox1->setGeometry(8, 4, 392, 44);
-    CheckBox9 = captioned<QCheckBox>(GroupBox1, "CheckBox9", "Message", QRect(8, 18, 120, 20));
-    CheckBox10 = captioned<QCheckBox>(GroupBox1, "CheckBox10", "Jeu", QRect(136, 18, 120, 20));
-    CheckBox8 = captioned<QCheckBox>(GroupBox1, "CheckBox8", "Invitation", QRect(264, 18, 120, 20));
-    CheckBox7 = captioned<QCheckBox>(page, "CheckBox7", "Information à la réception d'un  message",
-                                     QRect(8, 52, 392, 20));
-    CheckBox3 = captioned<QCheckBox>(page, "CheckBox3", "&Voir les messages généraux", QRect(8, 72, 392, 20));
-    CheckBox11 = captioned<QCheckBox>(page, "CheckBox11", "Elo décimaux", QRect(8, 92, 392, 20));
-    CheckBox1 = captioned<QCheckBox>(page, "CheckBox1", "Mise en attente", QRect(8, 112, 392, 20));
+    CheckBox9 = makeCaptioned<QCheckBox>(GroupBox1, "CheckBox9", "Message", QRect(8, 18, 120, 20));
+    CheckBox10 = makeCaptioned<QCheckBox>(GroupBox1, "CheckBox10", "Jeu", QRect(136, 18, 120, 20));
+    CheckBox8 = makeCaptioned<QCheckBox>(GroupBox1, "CheckBox8", "Invitation", QRect(264, 18, 120, 20));
+    CheckBox7 = makeCaptioned<QCheckBox>(page, "CheckBox7", "Information à la réception d'un  message",
+                                         QRect(8, 52, 392, 20));
+    CheckBox3 =
+        makeCaptioned<QCheckBox>(page, "CheckBox3", "&Voir les messages généraux", QRect(8, 72, 392, 20));
+    CheckBox11 = makeCaptioned<QCheckBox>(page, "CheckBox11", "Elo décimaux", QRect(8, 92, 392, 20));
+    CheckBox1 = makeCaptioned<QCheckBox>(page, "CheckBox1", "Mise en attente", QRect(8, 112, 392, 20));
     CheckBox2 =
-        captioned<QCheckBox>(page, "CheckBox2", "Ouvrir la boite de dialogue", QRect(8, 132, 392, 20));
-    CheckBox4 = captioned<QCheckBox>(page, "CheckBox4", "Demander le classement", QRect(8, 152, 392, 20));
-    CheckBox6 = captioned<QCheckBox>(page, "CheckBox6", "Localisation Visible", QRect(8, 172, 392, 20));
-    CheckBox5 = captioned<QCheckBox>(page, "CheckBox5", "Match à finir :  prevenir des connexions",
-                                     QRect(8, 192, 392, 20));
+        makeCaptioned<QCheckBox>(page, "CheckBox2", "Ouvrir la boite de dialogue", QRect(8, 132, 392, 20));
+    CheckBox4 = makeCaptioned<QCheckBox>(page, "CheckBox4", "Demander le classement", QRect(8, 152, 392, 20));
+    CheckBox6 = makeCaptioned<QCheckBox>(page, "CheckBox6", "Localisation Visible", QRect(8, 172, 392, 20));
+    CheckBox5 = makeCaptioned<QCheckBox>(page, "CheckBox5", "Match à finir :  prevenir des connexions",
+                                         QRect(8, 192, 392, 20));
     GroupBox2 = makeChild<QGroupBox>(page, "GroupBox2");
     GroupBox2->setGeometry(8, 214, 392, 30);
     RadioButton1 =
-        captioned<QRadioButton>(GroupBox2, "RadioButton1", "Je joue les &blancs", QRect(8, 6, 180, 20));
+        makeCaptioned<QRadioButton>(GroupBox2, "RadioButton1", "Je joue les &blancs", QRect(8, 6, 180, 20));
     Radiobutton2 =
-        captioned<QRadioButton>(GroupBox2, "Radiobutton2", "Je joue les &noirs", QRect(200, 6, 180, 20));
+        makeCaptioned<QRadioButton>(GroupBox2, "Radiobutton2", "Je joue les &noirs", QRect(200, 6, 180, 20));
     RadioButton1->setChecked(true);
-    Button2 =
-        captioned<QPushButton>(page, "Button2", "Remettre son classement à 1500...", QRect(8, 250, 250, 25));
+    Button2 = makeCaptioned<QPushButton>(page, "Button2", "Remettre son classement à 1500...",
+                                         QRect(8, 250, 250, 25));
 
     connect(CheckBox9, &QCheckBox::clicked, this, [](bool on) { Settings.Sound.BeepM = on; });
     connect(CheckBox10, &QCheckBox::clicked, this, [](bool on) { Settings.Sound.Beep = on; });

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -125,6 +126,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    using NameColumnNames = std::array<const char*, 5>;
+    struct NameColumn {
+        QLabel** label;
+        QListWidget** list;
+        QLineEdit** edit;
+        QPushButton** add;
+        QPushButton** remove;
+    };
+    void nameColumn(QWidget* page, int x, const NameColumnNames& names, const char* caption,
+                    const NameColumn& column);
     void buildLanguagePage(QWidget* page);
     void buildPlayersPage(QWidget* page);
     void buildColoursPage(QWidget* page);

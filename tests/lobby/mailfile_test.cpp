@@ -99,17 +99,30 @@ TEST(MailFile, LongTextsGoInPiecesOfTwoHundredWithTheirMarks) {
     }
 }
 
+std::vector<std::string> mailbox(int count, char letter) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(std::to_string(i) + ":T:anna:5 janv. 26 9-05:" + std::string(200, letter));
+    return lines;
+}
+
+constexpr const char* SaverVariable = "BREVALUNE_MAIL_SAVE_LOOP";
+
+// The test program started again by the kill test below: before any test runs, it saves two
+// different mailboxes in turn until it is killed.
+const bool RunsAsSaver = [] {
+    const char* target = std::getenv(SaverVariable);
+    if (!target) return false;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (int i = 0;; ++i)
+        lobby::writeMailboxFile(target, i % 2 ? mailbox(900, 'b') : mailbox(300, 'a'));
+}();
+
 class MailFileSave : public ::testing::Test {
 protected:
     void SetUp() override { dir = testsupport::makeTempDir("mailfile"); }
     void TearDown() override { testsupport::removeTree(dir); }
-
-    static std::vector<std::string> mailbox(int count, char letter) {
-        std::vector<std::string> lines;
-        for (int i = 0; i < count; ++i)
-            lines.push_back(std::to_string(i) + ":T:anna:5 janv. 26 9-05:" + std::string(200, letter));
-        return lines;
-    }
     std::string dir;
 };
 
@@ -124,16 +137,6 @@ TEST_F(MailFileSave, AFolderThatCannotTakeTheFileGivesUpAndKeepsTheOldFile) {
     EXPECT_EQ(core::readFile(path), lobby::mailFileOfLines(mailbox(2, 'a')));
 }
 
-// The child of the test below: saves two different mailboxes in turn until it is killed.
-TEST_F(MailFileSave, SavesInALoopWhenAskedTo) {
-    const char* target = std::getenv("BREVALUNE_MAIL_SAVE_LOOP");
-    if (!target) GTEST_SKIP() << "run by the kill test only";
-    std::printf("ready\n");
-    std::fflush(stdout);
-    for (int i = 0;; ++i)
-        lobby::writeMailboxFile(target, i % 2 ? mailbox(900, 'b') : mailbox(300, 'a'));
-}
-
 TEST_F(MailFileSave, AProcessKilledDuringItsSaveLeavesTheOldOrTheNewFileNeverAShortOne) {
     const std::string path = dir + "ANNA.MES";
     const std::string small = lobby::mailFileOfLines(mailbox(300, 'a'));
@@ -144,10 +147,9 @@ TEST_F(MailFileSave, AProcessKilledDuringItsSaveLeavesTheOldOrTheNewFileNeverASh
         SCOPED_TRACE(round);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("BREVALUNE_MAIL_SAVE_LOOP"), QString::fromStdString(path));
+        environment.insert(QString::fromLatin1(SaverVariable), QString::fromStdString(path));
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=MailFileSave.SavesInALoopWhenAskedTo")});
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_list_tests")});
         ASSERT_TRUE(child.waitForStarted(10000));
         while (!child.readAllStandardOutput().contains("ready"))
             ASSERT_TRUE(child.waitForReadyRead(20000));
