@@ -11,10 +11,7 @@
 #include "lobby/lobbytext.h"
 #include "lobby/mailfile.h"
 #include "lobby/maildlg.h"
-#include "lobby/servdlg.h"
 #include "lobby/servertime.h"
-#include "lobby/lobbymodel.h"
-#include "lobby/modellist.h"
 #include "net/dispatcher.h"
 #include "net/fields.h"
 #include "net/lobbyhooks.h"
@@ -103,7 +100,7 @@ void SendMailInPieces(const std::string& Recipient, const std::string& Message) 
 }
 
 MailSeam& mailSeam() {
-    static MailSeam seam{[](const std::string&) {}};
+    static MailSeam seam{[](const std::string&) { return false; }, [](const std::string&) {}};
     return seam;
 }
 
@@ -116,8 +113,7 @@ void WriteToPlayer(const std::string& Name) {
     if (platform::ShowModal(&dialog) != TMailDlg::ResultSend) return;
     const std::string text = dialog.text();
     net::LobbyHooks& hooks = net::lobbyHooks();
-    const bool online = ServDlg && ServDlg->model().AllPlayers.IndexOf(lobby::upperCase(Name)) >= 0;
-    if (online) {
+    if (mailSeam().playerOnline(Name)) {
         SendCommand("@STo:" + Name + ":>(" + hooks.loginField() + ")" + text);
         mailSeam().addPrivateChatLine("($" + Name + ")" + text);
     } else if (hooks.showMessage(Text(AbsentQuestion), 3) == 1) {

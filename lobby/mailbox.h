@@ -35,9 +35,11 @@ std::vector<std::string> MailPieces(std::string_view Text);
 // transient note that the message was sent.
 void SendMailInPieces(const std::string& Recipient, const std::string& Message);
 
-// What the player command "write to" asks of the chat window (default: nothing).
+// What the player command "write to" asks of the windows around it.
 struct MailSeam {
-    // A private line added to the chat window's private list, "($name)text".
+    // Whether the player is online (the lobby's players; default: no).
+    std::function<bool(const std::string& name)> playerOnline;
+    // A private line added to the chat window's private list, "($name)text" (default: nowhere).
     std::function<void(const std::string& row)> addPrivateChatLine;
 };
 MailSeam& mailSeam();

@@ -39,6 +39,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <memory>
 
@@ -290,6 +291,42 @@ TEST_F(MailboxTest, ARepliedOrNewMessageReachesTheServerInPiecesAndArrivesWhole)
     EXPECT_EQ(joined, answerText);
     EXPECT_EQ(texts[0].back(), Pound);
     EXPECT_EQ(texts[3], "short one");
+}
+
+TEST_F(MailboxTest, WritingToAPlayerChatsWhenHeIsOnlineAndLeavesAWholeMailWhenHeIsNot) {
+    auto bob = logIn("bob");
+    open();
+    logInLobby("anna");
+    ASSERT_TRUE(runUntil([this] { return dialog->model().AllPlayers.IndexOf("BOB") >= 0; }));
+    std::vector<std::string> chatLines;
+    mailSeam().addPrivateChatLine = [&](const std::string& row) { chatLines.push_back(row); };
+    // The real dialog, answered from inside its modal loop: the recipient is fixed.
+    auto writeNext = [](const std::string& text) {
+        QTimer::singleShot(0, [text] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* compose = qobject_cast<TMailDlg*>(window); compose && compose->isVisible()) {
+                    EXPECT_FALSE(compose->Edit1->isEnabled());
+                    compose->setText(text);
+                    compose->Button1->click();
+                }
+        });
+    };
+    writeNext("hello");
+    WriteToPlayer("bob");
+    EXPECT_EQ(bob->connection().take(">(anna)"), ">(anna)hello");
+    EXPECT_EQ(chatLines, std::vector<std::string>{"($bob)hello"});
+
+    const std::string text = longText(450);
+    writeNext(text);
+    WriteToPlayer("carl");
+    EXPECT_EQ(messages.at(messages.size() - 2), Text(310));
+    ASSERT_TRUE(runUntil([this] { return serverMail("carl").size() == 3; }));
+    std::string joined;
+    // The control port writes the mark as "\xA3".
+    for (std::string piece : serverMail("carl"))
+        joined += QString::fromStdString(piece).remove(QStringLiteral("\\xA3")).toStdString();
+    EXPECT_EQ(joined, text);
+    mailSeam().addPrivateChatLine = [](const std::string&) {};
 }
 
 TEST_F(MailboxTest, TheFileIsReadBackAtTheNextLoginAndNeverWrittenUnderAnotherName) {
