@@ -99,7 +99,6 @@ std::optional<std::vector<std::string>> readMailboxFile(const std::string& path,
     for (const std::string& candidate : {core::resolveCase(path), core::resolveCase(fallback)}) {
         std::error_code error;
         if (candidate.empty() || !std::filesystem::exists(candidate, error)) continue;
-        if (!std::filesystem::is_regular_file(candidate, error)) return std::nullopt;
         const std::optional<std::string> contents = core::readFile(candidate);
         if (!contents) return std::nullopt;
         return mailLinesOfFile(*contents);
