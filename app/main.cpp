@@ -6,6 +6,7 @@
 #include "foundation/settings.h"
 #include "lobby/elodlg.h"
 #include "lobby/openlobby.h"
+#include "lobby/prefdlg.h"
 #include "lobby/pubdlg.h"
 #include "lobby/servdlg.h"
 #include "net/browser.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     LoadWinsock("");
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
+    SetLastingWindowFactory(LastingWindow::PrefDlg, CreatePrefDlg);
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
     SetLastingWindowFactory(LastingWindow::EloDlg, CreateEloDlg);

@@ -7,6 +7,7 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/texttable.h"
 #include "foundation/makechild.h"
+#include "foundation/boardwindow.h"
 #include "foundation/messagedlg.h"
 #include "foundation/texts.h"
 #include "foundation/translate.h"
@@ -14,10 +15,12 @@
 #include "lobby/lobbylists.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/loginfields.h"
+#include "lobby/mailbox.h"
 #include "lobby/modellist.h"
 #include "lobby/netstart.h"
 #include "lobby/operatorcommands.h"
 #include "lobby/operatorreplies.h"
+#include "lobby/prefdlg.h"
 #include "lobby/presence.h"
 #include "lobby/pubdlg.h"
 #include "net/gameconnection.h"
@@ -28,6 +31,7 @@
 #include "net/trace.h"
 #include "platform/components.h"
 #include "platform/cp1252.h"
+#include "platform/modal.h"
 #include "platform/pump.h"
 #include "platform/screen.h"
 
@@ -90,6 +94,7 @@ lobby::RowContext rowContext(TServDlg& dialog) {
     lobby::RowContext context;
     context.model = &dialog.model();
     context.login = platform::fromUi(dialog.Edit1->text());
+    if (PrefDlg) context.names = PrefDlg->names();
     return context;
 }
 
@@ -122,6 +127,7 @@ TServDlg::TServDlg(QWidget* parent)
     buildLoginPage(login);
     buildLobbyPage(lobbyPage);
     buildQueuePage(queues);
+    installMailbox();
 
     m_connectTimer = new QTimer(this);
     m_connectTimer->setSingleShot(true);
@@ -162,6 +168,7 @@ TServDlg::TServDlg(QWidget* parent)
 TServDlg::~TServDlg() {
     lobby::removeOperatorReplies();
     net::resetLobbyHooks();
+    mailSeam().playerOnline = [](const std::string&) { return false; };
     m_connection.reset();
     if (ServDlg == this) ServDlg = nullptr;
     Connecting = 0;
@@ -333,6 +340,29 @@ void TServDlg::buildQueuePage(QWidget* page) {
     connect(Button6, &QPushButton::clicked, this, [this] { Notebook1->setCurrentIndex(1); });
 }
 
+// The mailbox tab after the match and ranking tabs, and the preferences the lobby shows.
+void TServDlg::installMailbox() {
+    auto* mailTab = new QWidget;
+    mailTab->setObjectName(QStringLiteral("MailTab"));
+    TabbedNotebook1->insertTab(std::min(2, TabbedNotebook1->count()), mailTab, QStringLiteral("Messages"));
+    m_mailbox = std::make_unique<TMailbox>(mailTab, Listbox7);
+    m_mailbox->updateLayout = [this] { UpdateLobbyLayout(); };
+    m_replies->seam.showMailbox = [this, mailTab] { TabbedNotebook1->setCurrentWidget(mailTab); };
+    m_replies->seam.privateNames = [] { return PrefDlg ? PrefDlg->names() : lobby::PrivateNames{}; };
+    mailSeam().playerOnline = [this](const std::string& name) { return m_replies->IndexOfPlayer(name) >= 0; };
+    // Closing the lobby saves the mailbox.
+    connect(this, &QDialog::finished, this, [this] { m_mailbox->SaveMailbox(); });
+    if (PrefDlg) {
+        PrefDlg->repaintPlayerLists = [this] { GListBox1->viewport()->update(); };
+        PrefDlg->updateLobbyLayout = [this] { UpdateLobbyLayout(); };
+    }
+    connect(BitBtn6, &QPushButton::clicked, this, [] {
+        if (!PrefDlg) return;
+        PlaceDialog(PrefDlg);
+        platform::ShowModal(PrefDlg);
+    });
+}
+
 void TServDlg::installHooks() {
     net::LobbyHooks& hooks = net::lobbyHooks();
     hooks.lobbyVisible = [this] { return isVisible(); };
@@ -464,6 +494,7 @@ void TServDlg::UpdateLobbyLayout() {
     Button5->setEnabled(watchable);
     for (QAction* action : PopupMenu2->actions())
         action->setEnabled(watchable);
+    m_mailbox->UpdateCommands();
 }
 
 void TServDlg::setLoginFieldsEnabled(bool enabled) {
@@ -511,6 +542,8 @@ void TServDlg::Button1Click() {
     SendClientVersion();
     SendLogin(name, password);
     if (!name.empty() && name.front() == '*') Edit1->setText(platform::toUi(name.substr(1)));
+    m_mailbox->LoadMailbox();
+    if (PrefDlg) PrefDlg->FormCreate(this);
 }
 
 // A connect that failed or timed out: the reason on the status line, the login page usable again.
@@ -555,7 +588,7 @@ void TServDlg::BackToLoginPage() {
     GListBox2->Clear();
     ListBox2->clear();
     ListBox6->clear();
-    Listbox7->clear();
+    m_mailbox->ClearMailbox();
     setLoginFieldsEnabled(true);
     Button2->setEnabled(true);
     Label20->clear();
