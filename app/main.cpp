@@ -4,6 +4,7 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/pumphook.h"
 #include "foundation/settings.h"
+#include "lobby/chatdlg.h"
 #include "lobby/openlobby.h"
 #include "lobby/servdlg.h"
 #include "net/browser.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
+    SetLastingWindowFactory(LastingWindow::ChatDlg, CreateChatDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
     StartupHooks().OpenLobby = OpenLobby;
     // The browser search runs while the settings load, before their [Browser] Path is read.

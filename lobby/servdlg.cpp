@@ -1,6 +1,7 @@
 #include "lobby/servdlg.h"
 
 #include "controls/glistbox.h"
+#include "lobby/chatdlg.h"
 #include "controls/headersort.h"
 #include "controls/pub.h"
 #include "foundation/core/globals.h"
@@ -312,6 +313,7 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     connect(CheckBox3, &QCheckBox::clicked, this, [this] { m_lists->membersFirstChanged(); });
     connect(Button11, &QPushButton::clicked, this, &TServDlg::Button11Click);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(ResultQuit); });
+    connect(BitBtn5, &QPushButton::clicked, this, [] { ShowChatDlg(); });
     GListBox1->OnClick = [this](TGListBox&) { UpdateLobbyLayout(); };
     GListBox2->OnClick = [this](TGListBox&) { UpdateLobbyLayout(); };
     GListBox2->OnDblClick = [this](TGListBox&) { Button11Click(); };
