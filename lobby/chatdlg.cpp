@@ -161,7 +161,8 @@ TChatDlg::TChatDlg(lobby::LobbyLists* lists) : QWidget(nullptr, Qt::Window), m_l
         SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
         SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
         SaveDialog1.setDefaultSuffix(QStringLiteral("txt"));
-        if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty()) return QString();
+        if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
+            return QString();
         return SaveDialog1.selectedFiles().front();
     };
     showMatchPreview = [](const lobby::MatchPreview&) {};
@@ -170,7 +171,7 @@ TChatDlg::TChatDlg(lobby::LobbyLists* lists) : QWidget(nullptr, Qt::Window), m_l
 }
 
 TChatDlg::~TChatDlg() {
-    lobby::UnregisterChatReplies();
+    lobby::UnregisterChatReplies(*this);
     if (m_lists && m_lists->chatView.players == GListBox1) m_lists->chatView = lobby::ListView{};
     if (ChatDlg == this) ChatDlg = nullptr;
 }
@@ -205,7 +206,7 @@ QListWidget* TChatDlg::messageList(QWidget* parent, const char* name, THeaderSor
 TGListBox* TChatDlg::paintedList(QWidget* parent, const char* name, THeaderSort& header, bool players) {
     auto* list = makeChild<TGListBox>(parent, name);
     list->OnDrawItem = [&header, players](TGListBox& control, int index, const QRect& rect,
-                                         TOwnerDrawState state) {
+                                          TOwnerDrawState state) {
         lobby::RowContext context;
         context.model = ServDlg ? &ServDlg->model() : nullptr;
         context.names = privateNames();
@@ -420,7 +421,8 @@ void TChatDlg::buildMenus() {
 
     PopupMenu2 = makeChild<QMenu>(this, "PopupMenu2");
     command(PopupMenu2, "Cartedevisite2", "Carte de visite", SourceChatPlayers, ActionCard);
-    QAction* findMatch = command(PopupMenu2, "Cherchermatch1", "Chercher match", SourceChatPlayers, ActionFindMatch);
+    QAction* findMatch =
+        command(PopupMenu2, "Cherchermatch1", "Chercher match", SourceChatPlayers, ActionFindMatch);
     command(PopupMenu2, "Historique2", "Historique", SourceChatPlayers, ActionHistory);
     command(PopupMenu2, "Favoris2", "aux joueurs favoris", SourceChatPlayers, ActionFavourite);
     command(PopupMenu2, "Exclus2", "aux joueurs exclus", SourceChatPlayers, ActionBlocked);
@@ -445,9 +447,11 @@ void TChatDlg::buildMenus() {
     command(PopupMenu4, "Exclus3", "aux joueurs exclus", SourceChatGeneral, ActionBlocked);
 
     PopupMenu5 = makeChild<QMenu>(this, "PopupMenu5");
-    command(PopupMenu5, "Carte1er2", "Carte de visite du premier joueur", SourceChatFinishedFirst, ActionCard);
+    command(PopupMenu5, "Carte1er2", "Carte de visite du premier joueur", SourceChatFinishedFirst,
+            ActionCard);
     command(PopupMenu5, "Histo1er2", "Historique du premier joueur", SourceChatFinishedFirst, ActionHistory);
-    command(PopupMenu5, "Carte2nd2", "Carte de visite du second joueur", SourceChatFinishedSecond, ActionCard);
+    command(PopupMenu5, "Carte2nd2", "Carte de visite du second joueur", SourceChatFinishedSecond,
+            ActionCard);
     command(PopupMenu5, "Histo2nd2", "Historique du second joueur", SourceChatFinishedSecond, ActionHistory);
 
     popupOn(ListBox2, PopupMenu1);
@@ -509,8 +513,11 @@ bool TChatDlg::event(QEvent* e) {
             windowHandle()->setTransientParent(modal->windowHandle());
         break;
     }
-    case QEvent::WindowActivate: FormActivate(); break;
-    default: break;
+    case QEvent::WindowActivate:
+        FormActivate();
+        break;
+    default:
+        break;
     }
     return QWidget::event(e);
 }
@@ -583,7 +590,8 @@ void TChatDlg::AddChatMessage(int Kind, const std::string& Row) {
     if (!header->Get(0).empty()) {
         // Locked: the selection follows only its own conversation; otherwise the view shows it.
         const int selected = list->currentRow();
-        if (lobby::ChatRowName(lobby::ChatListRow(*list, selected)) == lobby::ChatRowName(Row) && selected != 0)
+        if (lobby::ChatRowName(lobby::ChatListRow(*list, selected)) == lobby::ChatRowName(Row) &&
+            selected != 0)
             list->setCurrentRow(last);
         else if (list->indexAt(QPoint(0, 0)).row() > 0)
             list->scrollToItem(list->currentItem(), QAbstractItemView::PositionAtTop);
@@ -711,7 +719,8 @@ void TChatDlg::ComboBox2Click() {
 
 void TChatDlg::Header1Sorted(int Sorted) {
     const int column = std::abs(Sorted);
-    if (column < static_cast<int>(std::size(SortChoiceOfColumn))) ComboBox2->setCurrentIndex(SortChoiceOfColumn[column]);
+    if (column < static_cast<int>(std::size(SortChoiceOfColumn)))
+        ComboBox2->setCurrentIndex(SortChoiceOfColumn[column]);
     ComboBox2Click();
 }
 

@@ -42,7 +42,8 @@ void ChatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->save();
     QColor color;
     if (!parts.own) {
-        color = platform::toQColor(listColor(IsFavouriteName(m_names(), parts.name) ? FavouriteColor : ReceivedColor));
+        color = platform::toQColor(
+            listColor(IsFavouriteName(m_names(), parts.name) ? FavouriteColor : ReceivedColor));
         if (selected) {
             painter->fillRect(rect, option.palette.highlight());
             color = option.palette.highlightedText().color();
@@ -59,9 +60,9 @@ void ChatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setPen(color);
     painter->setFont(option.font);
     const int labelWidth = m_header.sectionWidth(0);
-    painter->drawText(QRect(rect.left() + labelWidth, rect.top(), rect.width() - labelWidth - RightMargin,
-                            rect.height()),
-                      WrapFlags, platform::toUi(parts.text));
+    painter->drawText(
+        QRect(rect.left() + labelWidth, rect.top(), rect.width() - labelWidth - RightMargin, rect.height()),
+        WrapFlags, platform::toUi(parts.text));
     painter->drawText(QRect(rect.left(), rect.top(), labelWidth, rect.height()), WrapFlags,
                       platform::toUi(ChatRowLabel(row)));
     painter->restore();
@@ -73,9 +74,9 @@ QSize ChatRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     const int width = view ? view->viewport()->width() : option.rect.width();
     const int labelWidth = m_header.sectionWidth(0);
-    const int height =
-        std::max(textHeight(metrics, width - labelWidth - RightMargin, platform::toUi(SplitChatRow(row).text)),
-                 textHeight(metrics, labelWidth, platform::toUi(ChatRowLabel(row))));
+    const int height = std::max(
+        textHeight(metrics, width - labelWidth - RightMargin, platform::toUi(SplitChatRow(row).text)),
+        textHeight(metrics, labelWidth, platform::toUi(ChatRowLabel(row))));
     return {width, height};
 }
 

@@ -24,7 +24,8 @@ public:
     // The header gives the columns; the private names pick the colour of a favourite's rows.
     ChatRowDelegate(const HeaderSections& header, std::function<PrivateNames()> names, QObject* parent);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

@@ -33,6 +33,9 @@ void generalMessage(TChatDlg& chat, const std::string& fields) {
     chat.AddChatMessage(fields.front() == 'A' ? KindToAll : KindOther, fields.substr(1));
 }
 
+// The window whose lists the handlers fill; a window that goes takes only its own handlers along.
+TChatDlg* registered = nullptr;
+
 } // namespace
 
 std::optional<std::string> ChatLineRow(const std::string& line, const std::string& opponent) {
@@ -43,11 +46,14 @@ std::optional<std::string> ChatLineRow(const std::string& line, const std::strin
 }
 
 void RegisterChatReplies(TChatDlg& chat) {
+    registered = &chat;
     net::registerServerHandler(net::ChatLineName, [&chat](const std::string& line) { chatLine(chat, line); });
     net::registerServerHandler("SMes:", [&chat](const std::string& fields) { generalMessage(chat, fields); });
 }
 
-void UnregisterChatReplies() {
+void UnregisterChatReplies(const TChatDlg& chat) {
+    if (registered != &chat) return;
+    registered = nullptr;
     net::registerServerHandler(net::ChatLineName, nullptr);
     net::registerServerHandler("SMes:", nullptr);
 }

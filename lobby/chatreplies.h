@@ -19,6 +19,7 @@ namespace lobby {
 std::optional<std::string> ChatLineRow(const std::string& line, const std::string& opponent);
 
 void RegisterChatReplies(TChatDlg& chat);
-void UnregisterChatReplies();
+// Back to the dispatcher's defaults, unless another window registered since.
+void UnregisterChatReplies(const TChatDlg& chat);
 
 } // namespace lobby

@@ -54,22 +54,35 @@ std::optional<std::string> selectedTextOf(const QWidget* window, const char* nam
 std::optional<std::string> defaultSelectedRow(int source) {
     QWidget* preferences = LastingWindowOf(LastingWindow::PrefDlg);
     switch (source) {
-    case SourceLobbyPlayers: return selectedTextOf(ServDlg, "GListBox1");
+    case SourceLobbyPlayers:
+        return selectedTextOf(ServDlg, "GListBox1");
     case SourceLobbyMatchFirst:
-    case SourceLobbyMatchSecond: return selectedTextOf(ServDlg, "GListBox2");
-    case SourceLobbyRanking: return selectedTextOf(ServDlg, "ListBox5");
-    case SourceLobbyMail: return selectedTextOf(ServDlg, "ListBox9");
-    case SourceChatPrivate: return selectedTextOf(ChatDlg, "ListBox2");
-    case SourceChatPlayers: return selectedTextOf(ChatDlg, "GListBox1");
+    case SourceLobbyMatchSecond:
+        return selectedTextOf(ServDlg, "GListBox2");
+    case SourceLobbyRanking:
+        return selectedTextOf(ServDlg, "ListBox5");
+    case SourceLobbyMail:
+        return selectedTextOf(ServDlg, "ListBox9");
+    case SourceChatPrivate:
+        return selectedTextOf(ChatDlg, "ListBox2");
+    case SourceChatPlayers:
+        return selectedTextOf(ChatDlg, "GListBox1");
     case SourceChatMatchFirst:
-    case SourceChatMatchSecond: return selectedTextOf(ChatDlg, "ListBox4");
+    case SourceChatMatchSecond:
+        return selectedTextOf(ChatDlg, "ListBox4");
     case SourceChatFinishedFirst:
-    case SourceChatFinishedSecond: return selectedTextOf(ChatDlg, "ListBox5");
-    case SourceChatGeneral: return selectedTextOf(ChatDlg, "ListBox3");
-    case SourceChatNameField: return selectedTextOf(ChatDlg, "Edit4");
-    case SourcePrefFavourites: return selectedTextOf(preferences, "ListBox2");
-    case SourcePrefBlocked: return selectedTextOf(preferences, "ListBox1");
-    default: return std::nullopt;
+    case SourceChatFinishedSecond:
+        return selectedTextOf(ChatDlg, "ListBox5");
+    case SourceChatGeneral:
+        return selectedTextOf(ChatDlg, "ListBox3");
+    case SourceChatNameField:
+        return selectedTextOf(ChatDlg, "Edit4");
+    case SourcePrefFavourites:
+        return selectedTextOf(preferences, "ListBox2");
+    case SourcePrefBlocked:
+        return selectedTextOf(preferences, "ListBox1");
+    default:
+        return std::nullopt;
     }
 }
 
@@ -153,18 +166,25 @@ std::string PlayerNameFromRow(int source, const std::string& row) {
     case SourceChatPlayers:
     case SourceChatNameField:
     case SourcePrefFavourites:
-    case SourcePrefBlocked: return row;
+    case SourcePrefBlocked:
+        return row;
     case SourceLobbyMatchFirst:
     case SourceChatMatchFirst:
-    case SourceChatFinishedFirst: return MatchFirstPlayer(row);
+    case SourceChatFinishedFirst:
+        return MatchFirstPlayer(row);
     case SourceLobbyMatchSecond:
     case SourceChatMatchSecond:
-    case SourceChatFinishedSecond: return MatchSecondPlayer(row);
-    case SourceLobbyRanking: return RankingPlayer(row);
-    case SourceLobbyMail: return MailSender(row);
+    case SourceChatFinishedSecond:
+        return MatchSecondPlayer(row);
+    case SourceLobbyRanking:
+        return RankingPlayer(row);
+    case SourceLobbyMail:
+        return MailSender(row);
     case SourceChatPrivate:
-    case SourceChatGeneral: return ChatRowName(row);
-    default: return {};
+    case SourceChatGeneral:
+        return ChatRowName(row);
+    default:
+        return {};
     }
 }
 
@@ -187,7 +207,9 @@ void RunPlayerCommand(int Tag) {
     if (action == ActionMessage) return messagePlayer(seam, name);
     if (name.empty()) return;
     switch (action) {
-    case ActionCard: RequestPlayerCard(name); break;
+    case ActionCard:
+        RequestPlayerCard(name);
+        break;
     case ActionFavourite:
         seam.toggleFavourite(name);
         seam.repaintPlayerLists();
@@ -196,9 +218,14 @@ void RunPlayerCommand(int Tag) {
         seam.toggleBlocked(name);
         seam.repaintPlayerLists();
         break;
-    case ActionHistory: seam.showHistory(name); break;
-    case ActionFindMatch: findCurrentMatch(name); break;
-    default: break;
+    case ActionHistory:
+        seam.showHistory(name);
+        break;
+    case ActionFindMatch:
+        findCurrentMatch(name);
+        break;
+    default:
+        break;
     }
 }
 
