@@ -181,8 +181,9 @@ QWidget* CreateChatDlg() {
     return ChatDlg;
 }
 
-void ShowChatDlg() {
+void ShowChatDlg(int Tab) {
     if (!ChatDlg) return;
+    if (Tab >= 0) ChatDlg->TabbedNotebook1->setCurrentIndex(Tab);
     if (ChatDlg->isMinimized()) ChatDlg->showNormal();
     ChatDlg->show();
     ChatDlg->raise();
@@ -390,12 +391,8 @@ void TChatDlg::popupOn(QWidget* list, QMenu* menu) {
 
 void TChatDlg::buildMenus() {
     using namespace lobby;
-    auto command = [this](QMenu* menu, const char* name, const char* caption, int source, int action) {
-        QAction* item = menu->addAction(QString::fromUtf8(caption));
-        item->setObjectName(QString::fromLatin1(name));
-        platform::setTag(item, PlayerCommandTag(source, action));
-        connect(item, &QAction::triggered, this, [this, item] { Cartedevisite1Click(item); });
-        return item;
+    auto command = [](QMenu* menu, const char* name, const char* caption, int source, int action) {
+        return AddPlayerCommand(menu, name, caption, PlayerCommandTag(source, action));
     };
     auto plain = [](QMenu* menu, const char* name, const char* caption) {
         QAction* item = menu->addAction(QString::fromUtf8(caption));

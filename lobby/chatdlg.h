@@ -153,5 +153,6 @@ extern TChatDlg* ChatDlg;
 
 // The start-up's factory of the chat window; needs the lobby.
 QWidget* CreateChatDlg();
-// The chat window shown and brought to the front (the lobby's "&Dialogue").
-void ShowChatDlg();
+// The chat window shown (restored when minimised) and brought to the front, on one of its tabs or
+// the one it shows (the lobby's "&Dialogue", the main window's chat command).
+void ShowChatDlg(int Tab = -1);

@@ -93,6 +93,7 @@ void missing(const char* entry) {
 PlayerCommandSeam defaultSeam() {
     PlayerCommandSeam seam;
     seam.selectedRow = defaultSelectedRow;
+    seam.unfinishedMatchLine = [] { return std::optional<std::string>(); };
     seam.composeMessage = [](const std::string&) -> std::optional<std::string> {
         missing("message compose dialog");
         return std::nullopt;
@@ -201,7 +202,10 @@ void RunPlayerCommand(int Tag) {
     PlayerCommandSeam& seam = playerCommandSeam();
     const int source = PlayerSourceOf(Tag);
     const std::optional<std::string> row = seam.selectedRow(source);
-    const std::string name = row ? PlayerNameFromRow(source, *row) : std::string();
+    std::string name = row ? PlayerNameFromRow(source, *row) : std::string();
+    if (source == SourceChatNameField)
+        if (const std::optional<std::string> line = seam.unfinishedMatchLine())
+            name = UnfinishedOpponent(*line);
     const int action = PlayerActionOf(Tag);
     // A message may be written to nobody yet: the dialog's recipient then stays empty.
     if (action == ActionMessage) return messagePlayer(seam, name);

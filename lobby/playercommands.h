@@ -79,6 +79,9 @@ struct PlayerCommandSeam {
     // The text of the selected row of a source's list (or its field), nothing without a selection or
     // without that list (default: the lobby's and the chat window's lists, found by their names).
     std::function<std::optional<std::string>(int source)> selectedRow;
+    // The selected line of the unfinished-matches dialog while it is open, which the name field's
+    // commands then act on (default: the dialog is not open).
+    std::function<std::optional<std::string>()> unfinishedMatchLine;
     // The message compose dialog for a message to `name`: the text, or nothing when cancelled
     // (default: no dialog, nothing sent).
     std::function<std::optional<std::string>(const std::string& name)> composeMessage;

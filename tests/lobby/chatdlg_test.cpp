@@ -284,6 +284,11 @@ TEST_F(ChatDlgTest, EveryPlayerCommandActsOnTheNameOfItsRow) {
     QTest::keyClick(chat->Edit4, Qt::Key_Return);
     ASSERT_TRUE(runUntil([&] { return serverGot("@GetInfo:dave"); }));
     EXPECT_FALSE(serverGot("@GetInfo:|"));
+    // While the unfinished-matches dialog is open, the name field's commands act on its opponent.
+    lobby::playerCommandSeam().unfinishedMatchLine = [] { return std::string("  44: carl > 2 \xE0 1 [5]"); };
+    done.clear();
+    chat->Button7->click();
+    EXPECT_EQ(done, std::vector<std::string>{"history carl"});
 
     // Finding a player's match selects it in both windows and shows their match tabs.
     for (const char* find : {"Chercher1", "Chercher2", "Cherchermatch1"}) {
@@ -493,6 +498,36 @@ TEST_F(ChatListTest, ChatLinesGoToTheirListsAndAnUnnamedLineIsTheOpponentsOnlyDu
     }
     OpponentName.clear();
     Watching = false;
+}
+
+// ---- Names read from rows
+
+TEST(PlayerCommandNames, EachSourceReadsThePlayerFromItsRow) {
+    struct Case {
+        int source;
+        const char* row;
+        const char* name;
+    };
+    const Case cases[] = {
+        {lobby::SourceLobbyPlayers, "Bob", "Bob"},
+        {lobby::SourceLobbyMatchFirst, "  317: Anna/Bob > 3 \xE0 1 [7]", "Anna"},
+        {lobby::SourceLobbyMatchSecond, "  317: Anna/Bob > 3 \xE0 1 [7]", "Bob"},
+        {lobby::SourceChatFinishedSecond, "  12: eve/zed >eve wins 3 \xE0 0", "zed"},
+        {lobby::SourceLobbyMatchSecond, "no players here", ""},
+        {lobby::SourceLobbyRanking, "12:Carl:1712.40", "Carl"},
+        {lobby::SourceLobbyMail, "3:F:$dave:12/03 14:05:hello", "dave"},
+        {lobby::SourceLobbyMail, "3:F:eve:12/03 14:05:hello", "eve"},
+        {lobby::SourceChatPrivate, "($bob)see you", "bob"},
+        {lobby::SourceChatGeneral, "(carl)hi (all)", "carl"},
+        {lobby::SourceChatGeneral, "(", ""},
+        {lobby::SourceChatNameField, "zoe", "zoe"},
+        {lobby::SourcePrefBlocked, "ZED", "ZED"},
+        {99, "anything", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(lobby::PlayerNameFromRow(c.source, c.row), c.name);
+    }
 }
 
 // ---- Its texts
