@@ -63,6 +63,8 @@ constexpr int LabelWidth = 107;
 constexpr int LockedText = 303;
 constexpr int EverybodyText = 135;
 constexpr const char* InitialText = "<votre texte>";
+constexpr std::initializer_list<std::pair<const char*, int>> MatchSections = {
+    {"Joueurs", 140}, {"Score", 70}, {"Match en ", 65}, {"Elo", 40}};
 // The sort choice for each Sorted value of the player header (its absolute value): the header's
 // columns are the name, rating, experience, country, sex and state.
 constexpr int SortChoiceOfColumn[] = {6, 0, 1, 2, 4, 5, 3};
@@ -171,7 +173,7 @@ TChatDlg::TChatDlg(lobby::LobbyLists* lists) : QWidget(nullptr, Qt::Window), m_l
 }
 
 TChatDlg::~TChatDlg() {
-    lobby::UnregisterChatReplies(*this);
+    removeSeams();
     if (m_lists && m_lists->chatView.players == GListBox1) m_lists->chatView = lobby::ListView{};
     if (ChatDlg == this) ChatDlg = nullptr;
 }
@@ -194,6 +196,7 @@ void ShowChatDlg(int Tab) {
 
 QListWidget* TChatDlg::messageList(QWidget* parent, const char* name, THeaderSort& header) {
     auto* list = makeChild<QListWidget>(parent, name);
+    parent->layout()->addWidget(list);
     list->setItemDelegate(new lobby::ChatRowDelegate(header, privateNames, list));
     list->setUniformItemSizes(false);
     list->setResizeMode(QListView::Adjust);
@@ -206,6 +209,7 @@ QListWidget* TChatDlg::messageList(QWidget* parent, const char* name, THeaderSor
 
 TGListBox* TChatDlg::paintedList(QWidget* parent, const char* name, THeaderSort& header, bool players) {
     auto* list = makeChild<TGListBox>(parent, name);
+    parent->layout()->addWidget(list);
     list->OnDrawItem = [&header, players](TGListBox& control, int index, const QRect& rect,
                                           TOwnerDrawState state) {
         lobby::RowContext context;
@@ -219,6 +223,41 @@ TGListBox* TChatDlg::paintedList(QWidget* parent, const char* name, THeaderSort&
     return list;
 }
 
+// A frame holding a header of these sections, above which the list will go (listInFrame).
+TFrame* TChatDlg::headedFrame(QWidget* parent, const char* frameName, THeaderSort*& header,
+                              const char* headerName,
+                              std::initializer_list<std::pair<const char*, int>> sections) {
+    auto* frame = makeChild<TFrame>(parent, frameName);
+    auto* inner = new QVBoxLayout(frame);
+    inner->setSpacing(0);
+    header = makeChild<THeaderSort>(frame, headerName);
+    header->setFixedHeight(18);
+    addSections(header, sections);
+    inner->addWidget(header);
+    return frame;
+}
+
+// The row under a list: a text field and its send button, which typing enables and the list's click
+// prepares.
+void TChatDlg::sendRow(QVBoxLayout* layout, QLineEdit*& field, const char* fieldName, QPushButton*& send,
+                       const char* sendName, const char* caption) {
+    QWidget* parent = layout->parentWidget();
+    auto* row = new QHBoxLayout;
+    field = edit(parent, fieldName, InitialText);
+    send = button(parent, sendName, caption);
+    row->addWidget(field, 1);
+    row->addWidget(send);
+    layout->addLayout(row);
+    connect(field, &QLineEdit::textChanged, send, [send] { send->setEnabled(true); });
+}
+
+void TChatDlg::focusOnClick(QListWidget* list, QLineEdit* field) {
+    connect(list, &QListWidget::itemClicked, field, [field] {
+        field->setFocus();
+        field->selectAll();
+    });
+}
+
 QWidget* TChatDlg::buildGeneralTab() {
     auto* tab = new QWidget;
     auto* layout = new QVBoxLayout(tab);
@@ -226,29 +265,13 @@ QWidget* TChatDlg::buildGeneralTab() {
     CheckBox1->setText(QString::fromUtf8("Voir les messages généraux"));
     CheckBox1->setChecked(true);
     layout->addWidget(CheckBox1);
-    Frame1 = makeChild<TFrame>(tab, "Frame1");
-    auto* inner = new QVBoxLayout(Frame1);
-    inner->setSpacing(0);
-    Header3 = makeChild<THeaderSort>(Frame1, "Header3");
-    Header3->setFixedHeight(18);
-    addSections(Header3, {{"", LabelWidth}, {"Texte du message", 200}});
+    Frame1 = headedFrame(tab, "Frame1", Header3, "Header3", {{"", LabelWidth}, {"Texte du message", 200}});
     ListBox3 = messageList(Frame1, "ListBox3", *Header3);
-    inner->addWidget(Header3);
-    inner->addWidget(ListBox3);
     layout->addWidget(Frame1, 1);
-    auto* bottom = new QHBoxLayout;
-    Edit3 = edit(tab, "Edit3", InitialText);
-    Button1 = button(tab, "Button1", "Message à tous");
-    bottom->addWidget(Edit3, 1);
-    bottom->addWidget(Button1);
-    layout->addLayout(bottom);
+    sendRow(layout, Edit3, "Edit3", Button1, "Button1", "Message à tous");
+    focusOnClick(ListBox3, Edit3);
     connect(CheckBox1, &QCheckBox::clicked, this, &TChatDlg::CheckBox1Click);
     connect(Button1, &QPushButton::clicked, this, &TChatDlg::Button1Click);
-    connect(Edit3, &QLineEdit::textChanged, this, [this] { Button1->setEnabled(true); });
-    connect(ListBox3, &QListWidget::itemClicked, this, [this] {
-        Edit3->setFocus();
-        Edit3->selectAll();
-    });
     return tab;
 }
 
@@ -261,27 +284,15 @@ QWidget* TChatDlg::buildPlayersTab() {
         ComboBox2->addItem(QString::fromUtf8(item));
     ComboBox2->setCurrentIndex(1);
     Panel1->hide();
-    Frame2 = makeChild<TFrame>(tab, "Frame2");
-    auto* inner = new QVBoxLayout(Frame2);
-    inner->setSpacing(0);
-    Header1 = makeChild<THeaderSort>(Frame2, "Header1");
-    Header1->setFixedHeight(18);
-    addSections(Header1, {{"Joueur", 87}, {"Elo", 56}, {"Exp", 43}, {"", 36}, {"", 21}, {"", 8}});
+    Frame2 = headedFrame(tab, "Frame2", Header1, "Header1",
+                         {{"Joueur", 87}, {"Elo", 56}, {"Exp", 43}, {"", 36}, {"", 21}, {"", 8}});
     Header1->setSorted(4);
     GListBox1 = paintedList(Frame2, "GListBox1", *Header1, true);
-    inner->addWidget(Header1);
-    inner->addWidget(GListBox1);
     layout->addWidget(Frame2, 1);
-    auto* bottom = new QHBoxLayout;
-    Edit2 = edit(tab, "Edit2", InitialText);
-    Button3 = button(tab, "Button3", "Envoyer");
-    bottom->addWidget(Edit2, 1);
-    bottom->addWidget(Button3);
-    layout->addLayout(bottom);
+    sendRow(layout, Edit2, "Edit2", Button3, "Button3", "Envoyer");
     Header1->OnSorted = [this](THeaderSort&, int sorted) { Header1Sorted(sorted); };
     connect(ComboBox2, QOverload<int>::of(&QComboBox::activated), this, &TChatDlg::ComboBox2Click);
     connect(Button3, &QPushButton::clicked, this, &TChatDlg::Button3Click);
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { Button3->setEnabled(true); });
     GListBox1->OnClick = [this](TGListBox& list) {
         if (list.ItemIndex() >= 0) Button3->setEnabled(true);
         Edit2->selectAll();
@@ -293,15 +304,8 @@ QWidget* TChatDlg::buildPlayersTab() {
 QWidget* TChatDlg::buildMatchesTab() {
     auto* tab = new QWidget;
     auto* layout = new QVBoxLayout(tab);
-    Frame3 = makeChild<TFrame>(tab, "Frame3");
-    auto* inner = new QVBoxLayout(Frame3);
-    inner->setSpacing(0);
-    Header7 = makeChild<THeaderSort>(Frame3, "Header7");
-    Header7->setFixedHeight(18);
-    addSections(Header7, {{"Joueurs", 140}, {"Score", 70}, {"Match en ", 65}, {"Elo", 40}});
+    Frame3 = headedFrame(tab, "Frame3", Header7, "Header7", MatchSections);
     ListBox4 = paintedList(Frame3, "ListBox4", *Header7, false);
-    inner->addWidget(Header7);
-    inner->addWidget(ListBox4);
     layout->addWidget(Frame3, 1);
     Button5 = button(tab, "Button5", "Voir la position");
     layout->addWidget(Button5, 0, Qt::AlignLeft);
@@ -316,15 +320,8 @@ QWidget* TChatDlg::buildMiscTab() {
     GroupBox1 = makeChild<QGroupBox>(tab, "GroupBox1");
     GroupBox1->setTitle(QString::fromUtf8("Matchs terminés"));
     auto* group = new QVBoxLayout(GroupBox1);
-    Frame4 = makeChild<TFrame>(GroupBox1, "Frame4");
-    auto* inner = new QVBoxLayout(Frame4);
-    inner->setSpacing(0);
-    Header4 = makeChild<THeaderSort>(Frame4, "Header4");
-    Header4->setFixedHeight(18);
-    addSections(Header4, {{"Joueurs", 140}, {"Score", 70}, {"Match en ", 65}, {"Elo", 40}});
+    Frame4 = headedFrame(GroupBox1, "Frame4", Header4, "Header4", MatchSections);
     ListBox5 = paintedList(Frame4, "ListBox5", *Header4, false);
-    inner->addWidget(Header4);
-    inner->addWidget(ListBox5);
     group->addWidget(Frame4);
     layout->addWidget(GroupBox1, 1);
     auto* bottom = new QHBoxLayout;
@@ -334,10 +331,8 @@ QWidget* TChatDlg::buildMiscTab() {
     Button7 = button(tab, "Button7", "Historique");
     platform::setTag(Button7, lobby::PlayerCommandTag(lobby::SourceChatNameField, lobby::ActionHistory));
     Button6 = button(tab, "Button6", "Preferences");
-    bottom->addWidget(Edit4, 1);
-    bottom->addWidget(Button4);
-    bottom->addWidget(Button7);
-    bottom->addWidget(Button6);
+    for (QWidget* control : std::initializer_list<QWidget*>{Edit4, Button4, Button7, Button6})
+        bottom->addWidget(control, control == Edit4 ? 1 : 0);
     layout->addLayout(bottom);
     connect(Button4, &QPushButton::clicked, this, [this] { Cartedevisite1Click(Button4); });
     connect(Button7, &QPushButton::clicked, this, [this] { Cartedevisite1Click(Button7); });
@@ -349,28 +344,13 @@ QWidget* TChatDlg::buildPrivateBox() {
     GroupBox3 = makeChild<QGroupBox>(Splitter1, "GroupBox3");
     GroupBox3->setTitle(QString::fromUtf8("Message nominatifs"));
     auto* layout = new QVBoxLayout(GroupBox3);
-    Frame5 = makeChild<TFrame>(GroupBox3, "Frame5");
-    auto* inner = new QVBoxLayout(Frame5);
-    inner->setSpacing(0);
-    Header2 = makeChild<THeaderSort>(Frame5, "Header2");
-    Header2->setFixedHeight(18);
-    addSections(Header2, {{"", LabelWidth}, {"Texte du message", 200}});
+    Frame5 =
+        headedFrame(GroupBox3, "Frame5", Header2, "Header2", {{"", LabelWidth}, {"Texte du message", 200}});
     ListBox2 = messageList(Frame5, "ListBox2", *Header2);
-    inner->addWidget(Header2);
-    inner->addWidget(ListBox2);
     layout->addWidget(Frame5, 1);
-    auto* bottom = new QHBoxLayout;
-    Edit1 = edit(GroupBox3, "Edit1", InitialText);
-    Button2 = button(GroupBox3, "Button2", "Repondre");
-    bottom->addWidget(Edit1, 1);
-    bottom->addWidget(Button2);
-    layout->addLayout(bottom);
+    sendRow(layout, Edit1, "Edit1", Button2, "Button2", "Repondre");
+    focusOnClick(ListBox2, Edit1);
     connect(Button2, &QPushButton::clicked, this, &TChatDlg::Button2Click);
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { Button2->setEnabled(true); });
-    connect(ListBox2, &QListWidget::itemClicked, this, [this] {
-        Edit1->setFocus();
-        Edit1->selectAll();
-    });
     connect(ListBox2, &QListWidget::itemDoubleClicked, this, &TChatDlg::ListBox2DblClick);
     return GroupBox3;
 }
@@ -468,12 +448,21 @@ void TChatDlg::installSeams() {
     lobby::RegisterChatReplies(*this);
     if (!ServDlg) return;
     lobby::PresenceSeam& seam = ServDlg->replies().seam;
+    m_lobbyCounts = seam.showCounts;
     seam.addFinishedMatch = [this](const std::string& line) { AddFinishedMatch(line); };
     // The counts go to the lobby's ticker as before, and to this window's caption.
-    seam.showCounts = [this, lobbyCounts = seam.showCounts](const std::string& text) {
-        if (lobbyCounts) lobbyCounts(text);
+    seam.showCounts = [this](const std::string& text) {
+        if (m_lobbyCounts) m_lobbyCounts(text);
         setWindowTitle(platform::toUi(text));
     };
+}
+
+void TChatDlg::removeSeams() {
+    lobby::UnregisterChatReplies(*this);
+    if (!ServDlg || !m_lists || &ServDlg->lists() != m_lists) return;
+    lobby::PresenceSeam& seam = ServDlg->replies().seam;
+    seam.addFinishedMatch = [](const std::string&) {};
+    seam.showCounts = m_lobbyCounts ? m_lobbyCounts : [](const std::string&) {};
 }
 
 void TChatDlg::FormCreate() {

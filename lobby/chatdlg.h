@@ -12,7 +12,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -25,6 +27,7 @@ class QAction;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class QVBoxLayout;
 class TFrame;
 class TGListBox;
 class THeaderSort;
@@ -137,6 +140,11 @@ private:
     QWidget* buildMiscTab();
     QWidget* buildPrivateBox();
     void buildMenus();
+    TFrame* headedFrame(QWidget* parent, const char* frameName, THeaderSort*& header, const char* headerName,
+                        std::initializer_list<std::pair<const char*, int>> sections);
+    void sendRow(QVBoxLayout* layout, QLineEdit*& field, const char* fieldName, QPushButton*& send,
+                 const char* sendName, const char* caption);
+    void focusOnClick(QListWidget* list, QLineEdit* field);
     QListWidget* messageList(QWidget* parent, const char* name, THeaderSort& header);
     TGListBox* paintedList(QWidget* parent, const char* name, THeaderSort& header, bool players);
     void popupOn(QWidget* list, QMenu* menu);
@@ -144,8 +152,10 @@ private:
     void showNotificationIcons(bool privateMessage, bool windowHidden);
     void hideNotificationIcons();
     void installSeams();
+    void removeSeams();
 
     lobby::LobbyLists* m_lists;
+    std::function<void(const std::string&)> m_lobbyCounts; // the lobby's own use of the counts
 };
 
 // The program's chat window (nullptr before the start-up made it and after it ended).

@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -171,6 +172,9 @@ TEST_F(ChatDlgTest, TheUserChatsWithEverybodyAndPrivately) {
     ASSERT_TRUE(runUntil([this] { return lastRow(chat->ListBox2) == "(bob)after"; }));
     EXPECT_FALSE(holds(chat->ListBox2, "()who am I"));
     EXPECT_FALSE(holds(chat->ListBox2, "(bob)who am I"));
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& e) { return e.find(">who am I") != std::string::npos; }),
+              1);
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
