@@ -208,6 +208,13 @@ TEST_F(ChatDlgTest, EveryPlayerCommandActsOnTheNameOfItsRow) {
     carl->connection().send("@SMes:All:hi");
     ASSERT_TRUE(runUntil([this] { return chat->ListBox2->count() == 1 && chat->ListBox3->count() == 1; }));
     chat->AddFinishedMatch("  12: eve/zed >eve wins 3 \xE0 0");
+    // The lists as the server filled them, for a look.
+    chat->show();
+    for (const int tab : {1, 2, 3}) {
+        chat->TabbedNotebook1->setCurrentIndex(tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(testsupport::saveScreenshot(chat->grab().toImage(), "chat-online-" + std::to_string(tab)));
+    }
 
     std::vector<std::string> done;
     lobby::PlayerCommandSeam& seam = lobby::playerCommandSeam();
