@@ -245,4 +245,32 @@ QAction* AddPlayerCommand(QMenu* menu, const char* name, const char* caption, in
     return item;
 }
 
+void AddLobbyPlayerCommands(QMenu* players, QMenu* matches) {
+    struct Item {
+        QMenu* menu;
+        const char* name;
+        const char* caption;
+        int tag;
+    };
+    const Item items[] = {
+        {players, "Cartedevisite1", "&Carte de visite", 102},
+        {players, "Historique1", "&Historique", 106},
+        {players, "Favoris1", "aux joueurs favoris", 103},
+        {players, "Exclus1", "aux joueurs exclus", 104},
+        {matches, "Message1er1", "Message au premier joueur", 201},
+        {matches, "Carte1er1", "Carte de visite du premier joueur", 202},
+        {matches, "Histo1er1", "Historique du premier joueur", 206},
+        {matches, "Message2nd1", "Message au second joueur", 301},
+        {matches, "Carte2nd1", "Carte de visite du second joueur", 302},
+        {matches, "Histo2nd1", "Historique du second joueur", 306},
+    };
+    // The player menu's own "&Message" item is the message command.
+    if (QAction* message = players->findChild<QAction*>(QStringLiteral("Message1"))) {
+        platform::setTag(message, PlayerCommandTag(SourceLobbyPlayers, ActionMessage));
+        QObject::connect(message, &QAction::triggered, message, [message] { PlayerCommandClick(message); });
+    }
+    for (const Item& item : items)
+        AddPlayerCommand(item.menu, item.name, item.caption, item.tag);
+}
+
 } // namespace lobby

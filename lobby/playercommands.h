@@ -106,5 +106,7 @@ void PlayerCommandClick(QObject* Sender);
 
 // A menu item carrying a player command, named and tagged, its caption French as designed.
 QAction* AddPlayerCommand(QMenu* menu, const char* name, const char* caption, int tag);
+// The player commands of the lobby's player menu (after its own items) and match menu.
+void AddLobbyPlayerCommands(QMenu* players, QMenu* matches);
 
 } // namespace lobby

@@ -16,6 +16,7 @@
 #include "lobby/loginfields.h"
 #include "lobby/modellist.h"
 #include "lobby/netstart.h"
+#include "lobby/playercommands.h"
 #include "lobby/presence.h"
 #include "net/gameconnection.h"
 #include "net/lobbyhooks.h"
@@ -302,6 +303,7 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     connect(GListBox2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(GListBox2->mapToGlobal(at)); });
     connect(PopupMenu2->actions().at(0), &QAction::triggered, this, &TServDlg::Button11Click);
+    lobby::AddLobbyPlayerCommands(PopupMenu1, PopupMenu2);
 
     Header8->OnSorted = [this](THeaderSort&, int) {
         m_lists->sortLobbyPlayers();

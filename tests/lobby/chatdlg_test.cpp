@@ -213,7 +213,8 @@ TEST_F(ChatDlgTest, EveryPlayerCommandActsOnTheNameOfItsRow) {
     for (const int tab : {1, 2, 3}) {
         chat->TabbedNotebook1->setCurrentIndex(tab);
         QApplication::processEvents();
-        EXPECT_TRUE(testsupport::saveScreenshot(chat->grab().toImage(), "chat-online-" + std::to_string(tab)));
+        EXPECT_TRUE(
+            testsupport::saveScreenshot(chat->grab().toImage(), "chat-online-" + std::to_string(tab)));
     }
 
     std::vector<std::string> done;
@@ -223,39 +224,40 @@ TEST_F(ChatDlgTest, EveryPlayerCommandActsOnTheNameOfItsRow) {
     seam.showHistory = [&](const std::string& name) { done.push_back("history " + name); };
 
     struct Case {
-        const char* command; // a menu item or button of the chat window, or a tag run directly
-        int tag;
+        const char* command; // a menu item or button of the chat window, or "lobby:" and the lobby's
         const char* outcome; // what the command did, or the card request the server got
     };
     const Case cases[] = {
-        {"Cartedevisite1", 0, "@GetInfo:bob"},
-        {"Historique1", 0, "history bob"},
-        {"Favoris1", 0, "favourite bob"},
-        {"Exclus1", 0, "blocked bob"},
-        {"Cartedevisite2", 0, "@GetInfo:carl"},
-        {"Historique2", 0, "history carl"},
-        {"Favoris2", 0, "favourite carl"},
-        {"Exclus2", 0, "blocked carl"},
-        {"Carte1er1", 0, "@GetInfo:bob"},
-        {"Histo1er1", 0, "history bob"},
-        {"Carte2nd1", 0, "@GetInfo:dave"},
-        {"Histo2nd1", 0, "history dave"},
-        {"Cartedevisite3", 0, "@GetInfo:carl"},
-        {"Historique3", 0, "history carl"},
-        {"Favoris3", 0, "favourite carl"},
-        {"Exclus3", 0, "blocked carl"},
-        {"Carte1er2", 0, "@GetInfo:eve"},
-        {"Histo1er2", 0, "history eve"},
-        {"Carte2nd2", 0, "@GetInfo:zed"},
-        {"Histo2nd2", 0, "history zed"},
-        {"Button4", 0, "@GetInfo:bob"},
-        {"Button7", 0, "history bob"},
-        {"", 102, "@GetInfo:carl"},
-        {"", 106, "history carl"},
-        {"", 103, "favourite carl"},
-        {"", 104, "blocked carl"},
-        {"", 202, "@GetInfo:bob"},
-        {"", 306, "history dave"},
+        {"Cartedevisite1", "@GetInfo:bob"},
+        {"Historique1", "history bob"},
+        {"Favoris1", "favourite bob"},
+        {"Exclus1", "blocked bob"},
+        {"Cartedevisite2", "@GetInfo:carl"},
+        {"Historique2", "history carl"},
+        {"Favoris2", "favourite carl"},
+        {"Exclus2", "blocked carl"},
+        {"Carte1er1", "@GetInfo:bob"},
+        {"Histo1er1", "history bob"},
+        {"Carte2nd1", "@GetInfo:dave"},
+        {"Histo2nd1", "history dave"},
+        {"Cartedevisite3", "@GetInfo:carl"},
+        {"Historique3", "history carl"},
+        {"Favoris3", "favourite carl"},
+        {"Exclus3", "blocked carl"},
+        {"Carte1er2", "@GetInfo:eve"},
+        {"Histo1er2", "history eve"},
+        {"Carte2nd2", "@GetInfo:zed"},
+        {"Histo2nd2", "history zed"},
+        {"Button4", "@GetInfo:bob"},
+        {"Button7", "history bob"},
+        {"lobby:Cartedevisite1", "@GetInfo:carl"},
+        {"lobby:Historique1", "history carl"},
+        {"lobby:Favoris1", "favourite carl"},
+        {"lobby:Exclus1", "blocked carl"},
+        {"lobby:Carte1er1", "@GetInfo:bob"},
+        {"lobby:Histo1er1", "history bob"},
+        {"lobby:Carte2nd1", "@GetInfo:dave"},
+        {"lobby:Histo2nd1", "history dave"},
     };
     chat->ListBox2->setCurrentRow(0);
     chat->ListBox3->setCurrentRow(0);
@@ -266,15 +268,17 @@ TEST_F(ChatDlgTest, EveryPlayerCommandActsOnTheNameOfItsRow) {
     lobbyWindow->GListBox1->setItemIndex(lobbyWindow->GListBox1->IndexOf("carl"));
     lobbyWindow->GListBox2->setItemIndex(0);
     for (const Case& c : cases) {
-        SCOPED_TRACE(*c.command ? c.command : std::to_string(c.tag));
+        SCOPED_TRACE(c.command);
         done.clear();
         ctl("log clear");
-        if (!*c.command)
-            lobby::RunPlayerCommand(c.tag);
-        else if (auto* item = chat->findChild<QAction*>(QString::fromLatin1(c.command)))
+        const std::string command = c.command;
+        const bool inLobby = command.rfind("lobby:", 0) == 0;
+        QWidget* window = inLobby ? static_cast<QWidget*>(lobbyWindow.get()) : chat.get();
+        const QString name = QString::fromStdString(inLobby ? command.substr(6) : command);
+        if (auto* item = window->findChild<QAction*>(name))
             item->trigger();
         else
-            chat->findChild<QPushButton*>(QString::fromLatin1(c.command))->click();
+            window->findChild<QPushButton*>(name)->click();
         if (std::string(c.outcome).front() == '@') {
             sync(*bob);
             ASSERT_TRUE(runUntil([&] { return serverGot(c.outcome); })) << c.outcome;
