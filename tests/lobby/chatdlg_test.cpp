@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +173,16 @@ TEST_F(ChatDlgTest, TheUserChatsWithEverybodyAndPrivately) {
     ASSERT_TRUE(runUntil([this] { return lastRow(chat->ListBox2) == "(bob)after"; }));
     EXPECT_FALSE(holds(chat->ListBox2, "()who am I"));
     EXPECT_FALSE(holds(chat->ListBox2, "(bob)who am I"));
+
+    // Without the general messages the server sends the user none.
+    QTest::mouseClick(chat->CheckBox1, Qt::LeftButton, {}, QPoint(4, chat->CheckBox1->height() / 2));
+    ASSERT_FALSE(chat->CheckBox1->isChecked());
+    ASSERT_TRUE(runUntil([this] { return serverGot("@Silent:F"); }));
+    bob->connection().send("@SMes:All:unheard");
+    sync(*bob);
+    bob->connection().send("@STo:anna:>(bob)heard");
+    ASSERT_TRUE(runUntil([this] { return lastRow(chat->ListBox2) == "(bob)heard"; }));
+    EXPECT_FALSE(holds(chat->ListBox3, "(bob)unheard"));
     EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
                             [](const std::string& e) { return e.find(">who am I") != std::string::npos; }),
               1);
@@ -513,6 +524,73 @@ TEST_F(ChatListTest, ChatLinesGoToTheirListsAndAnUnnamedLineIsTheOpponentsOnlyDu
     }
     OpponentName.clear();
     Watching = false;
+}
+
+TEST_F(ChatListTest, APrivateLineToAHiddenWindowOffersToShowIt) {
+    ChatDlg = chat.get();
+    std::vector<std::string> asked;
+    net::lobbyHooks().showMessage = [&](const std::string& text, std::uint16_t) {
+        asked.push_back(text);
+        return 1;
+    };
+    Settings.Net.GetMess = false;
+    HandleServerMessage(">(bob)quiet");
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(chat->isVisible());
+    Settings.Net.GetMess = true;
+    HandleServerMessage(">(bob)hello");
+    EXPECT_EQ(asked, std::vector<std::string>{Text(211)});
+    EXPECT_TRUE(chat->isVisible());
+    // Shown, it asks no more.
+    HandleServerMessage(">(bob)again");
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(chat->ListBox2->count(), 3);
+    net::resetLobbyHooks();
+}
+
+TEST_F(ChatListTest, TheFieldsKeysMoveTheListsAboveThemAndThePrivateMenuEditsItsList) {
+    fill(lobby::ChatKindPrivate, 4);
+    fill(3, 3);
+    struct Case {
+        QLineEdit* field;
+        QListWidget* list;
+        int start;
+        Qt::Key key;
+        int selected;
+    };
+    const Case cases[] = {
+        {chat->Edit1, chat->ListBox2, 2, Qt::Key_Up, 1},   {chat->Edit1, chat->ListBox2, 0, Qt::Key_Up, 0},
+        {chat->Edit1, chat->ListBox2, 3, Qt::Key_Down, 3}, {chat->Edit3, chat->ListBox3, 0, Qt::Key_Down, 1},
+        {chat->Edit3, chat->ListBox3, 2, Qt::Key_Down, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString() + " " + std::to_string(c.start));
+        c.list->setCurrentRow(c.start);
+        QTest::keyClick(c.field, c.key);
+        EXPECT_EQ(c.list->currentRow(), c.selected);
+    }
+    for (int i = 0; i < 30; ++i)
+        chat->GListBox1->Add("player" + std::to_string(i));
+    chat->GListBox1->setItemIndex(0);
+    QTest::keyClick(chat->Edit2, Qt::Key_PageDown);
+    const int page = chat->GListBox1->ItemIndex();
+    EXPECT_GT(page, 1);
+    QTest::keyClick(chat->Edit2, Qt::Key_Down);
+    EXPECT_EQ(chat->GListBox1->ItemIndex(), page + 1);
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(chat->Edit2, Qt::Key_PageDown);
+    EXPECT_EQ(chat->GListBox1->ItemIndex(), 29);
+
+    // "Effacer" deletes the selected row, "Vider" the whole list; the general list has its own.
+    chat->ListBox2->setCurrentRow(1);
+    chat->findChild<QAction*>(QStringLiteral("Effacer1"))->trigger();
+    EXPECT_EQ(lobby::ChatListRows(*chat->ListBox2),
+              (std::vector<std::string>{"(bob)line 0", "(bob)line 2", "(bob)line 3"}));
+    chat->findChild<QAction*>(QStringLiteral("Vider1"))->trigger();
+    EXPECT_EQ(chat->ListBox2->count(), 0);
+    EXPECT_EQ(chat->ListBox3->count(), 3);
+    chat->findChild<QAction*>(QStringLiteral("Vider2"))->trigger();
+    EXPECT_EQ(chat->ListBox3->count(), 0);
 }
 
 // ---- Names read from rows
