@@ -309,7 +309,8 @@ TEST_F(ChatDlgTest, EveryPlayerCommandActsOnTheNameOfItsRow) {
     chat->Edit4->setText(QStringLiteral("dave"));
     QTest::keyClick(chat->Edit4, Qt::Key_Return);
     ASSERT_TRUE(runUntil([&] { return serverGot("@GetInfo:dave"); }));
-    EXPECT_FALSE(serverGot("@GetInfo:|"));
+    for (const std::string& line : ctl("log"))
+        EXPECT_FALSE(line.ends_with("@GetInfo:")) << line;
     // While the unfinished-matches dialog is open, the name field's commands act on its opponent.
     lobby::playerCommandSeam().unfinishedMatchLine = [] { return std::string("  44: carl > 2 \xE0 1 [5]"); };
     done.clear();
