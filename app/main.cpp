@@ -6,6 +6,7 @@
 #include "foundation/settings.h"
 #include "lobby/chatdlg.h"
 #include "lobby/openlobby.h"
+#include "lobby/pubdlg.h"
 #include "lobby/servdlg.h"
 #include "net/browser.h"
 #include "net/connectdlg.h"
@@ -30,6 +31,8 @@ int main(int argc, char* argv[]) {
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
     SetLastingWindowFactory(LastingWindow::ChatDlg, CreateChatDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
+    SetLastingWindowFactory(LastingWindow::PubDlg, lobby::CreatePubDlg);
+    StartupHooks().PrepareBannerClient = lobby::PrepareBannerClient;
     StartupHooks().OpenLobby = OpenLobby;
     // The browser search runs while the settings load, before their [Browser] Path is read.
     foundation::SettingsHooks settingsHooks;
