@@ -5,6 +5,7 @@
 #include "foundation/core/pumphook.h"
 #include "foundation/settings.h"
 #include "lobby/elodlg.h"
+#include "lobby/chatdlg.h"
 #include "lobby/openlobby.h"
 #include "lobby/prefdlg.h"
 #include "lobby/pubdlg.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
     SetLastingWindowFactory(LastingWindow::PrefDlg, CreatePrefDlg);
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
+    SetLastingWindowFactory(LastingWindow::ChatDlg, CreateChatDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
     SetLastingWindowFactory(LastingWindow::EloDlg, CreateEloDlg);
     SetLastingWindowFactory(LastingWindow::PubDlg, lobby::CreatePubDlg);

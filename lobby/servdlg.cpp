@@ -2,6 +2,7 @@
 
 #include "controls/gfimage.h"
 #include "controls/glistbox.h"
+#include "lobby/chatdlg.h"
 #include "controls/headersort.h"
 #include "controls/pub.h"
 #include "foundation/core/globals.h"
@@ -21,6 +22,7 @@
 #include "lobby/operatorcommands.h"
 #include "lobby/operatorreplies.h"
 #include "lobby/prefdlg.h"
+#include "lobby/playercommands.h"
 #include "lobby/presence.h"
 #include "lobby/pubdlg.h"
 #include "net/gameconnection.h"
@@ -313,6 +315,7 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     connect(GListBox2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(GListBox2->mapToGlobal(at)); });
     connect(PopupMenu2->actions().at(0), &QAction::triggered, this, &TServDlg::Button11Click);
+    lobby::AddLobbyPlayerCommands(PopupMenu1, PopupMenu2);
 
     Header8->OnSorted = [this](THeaderSort&, int) {
         m_lists->sortLobbyPlayers();
@@ -324,6 +327,7 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     connect(CheckBox3, &QCheckBox::clicked, this, [this] { m_lists->membersFirstChanged(); });
     connect(Button11, &QPushButton::clicked, this, &TServDlg::Button11Click);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(ResultQuit); });
+    connect(BitBtn5, &QPushButton::clicked, this, [] { ShowChatDlg(); });
     GListBox1->OnClick = [this](TGListBox&) { UpdateLobbyLayout(); };
     GListBox2->OnClick = [this](TGListBox&) { UpdateLobbyLayout(); };
     GListBox2->OnDblClick = [this](TGListBox&) { Button11Click(); };
