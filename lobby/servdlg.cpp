@@ -168,9 +168,9 @@ TServDlg::TServDlg(QWidget* parent)
 }
 
 TServDlg::~TServDlg() {
+    lobby::playerCommandSeam().playerOnline = [](const std::string&) { return false; };
     lobby::removeOperatorReplies();
     net::resetLobbyHooks();
-    mailSeam().playerOnline = [](const std::string&) { return false; };
     m_connection.reset();
     if (ServDlg == this) ServDlg = nullptr;
     Connecting = 0;
@@ -353,11 +353,12 @@ void TServDlg::installMailbox() {
     m_mailbox->updateLayout = [this] { UpdateLobbyLayout(); };
     m_replies->seam.showMailbox = [this, mailTab] { TabbedNotebook1->setCurrentWidget(mailTab); };
     m_replies->seam.privateNames = [] { return PrefDlg ? PrefDlg->names() : lobby::PrivateNames{}; };
-    mailSeam().playerOnline = [this](const std::string& name) { return m_replies->IndexOfPlayer(name) >= 0; };
+    lobby::playerCommandSeam().playerOnline = [this](const std::string& name) {
+        return m_replies->IndexOfPlayer(name) >= 0;
+    };
     // Closing the lobby saves the mailbox.
     connect(this, &QDialog::finished, this, [this] { m_mailbox->SaveMailbox(); });
     if (PrefDlg) {
-        PrefDlg->repaintPlayerLists = [this] { GListBox1->viewport()->update(); };
         PrefDlg->updateLobbyLayout = [this] { UpdateLobbyLayout(); };
     }
     connect(BitBtn6, &QPushButton::clicked, this, [] {
