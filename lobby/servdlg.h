@@ -120,6 +120,7 @@ public:
 
     lobby::LobbyModel& model() { return *m_model; }
     lobby::LobbyLists& lists() { return *m_lists; }
+    lobby::PresenceReplies& replies() { return *m_replies; }
     net::GameConnection& Sockets1() { return *m_connection; }
 
     // ---- Commands
