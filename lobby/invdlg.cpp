@@ -11,6 +11,7 @@
 #include "foundation/translate.h"
 #include "lobby/invitationlines.h"
 #include "lobby/lobbymodel.h"
+#include "net/lobbyhooks.h"
 #include "net/protocol.h"
 #include "net/requests.h"
 #include "platform/components.h"
@@ -27,7 +28,10 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QTimer>
+
+#include <algorithm>
 
 using foundation::makeChild;
 
@@ -96,6 +100,13 @@ QWidget* panel(QStackedWidget* notebook, const char* name, QSize size) {
     notebook->addWidget(p);
     return p;
 }
+// A name shown right after the caption that introduces it, whatever the caption's language.
+void follow(const QLabel* caption, QLabel* name) {
+    const int left = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text()) + 6;
+    name->setGeometry(left, name->y(), std::max(40, name->parentWidget()->width() - left - 8),
+                      name->height());
+}
+
 void showRatedNotice(QLabel* notice, const lobby::PlayerRating& own, const lobby::PlayerRating& other) {
     notice->setVisible(!IsRatedPairing(own.Elo, other.Elo, own.Experience, other.Experience));
 }
@@ -115,6 +126,22 @@ public:
         const QRect text = option.rect.adjusted(2, 0, 0, 0);
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                           ui(lobby::resumeEntryText(platform::fromUi(index.data().toString()))));
+    }
+};
+
+// The closed box shows the chosen entry as its list does.
+class ResumeComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText = ui(lobby::resumeEntryText(platform::fromUi(currentText())));
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     }
 };
 
@@ -160,7 +187,7 @@ void TInvDlg::buildSendPage() {
     GroupBox4 = makeChild<QGroupBox>(Panel1, "GroupBox4");
     GroupBox4->setGeometry(8, 36, 384, 118);
     RadioButton1 = radio(GroupBox4, "RadioButton1", "&reprendre le match en cours :", {10, 20, 364, 20});
-    ComboBox1 = makeChild<QComboBox>(GroupBox4, "ComboBox1");
+    ComboBox1 = makeChild<ResumeComboBox>(GroupBox4, "ComboBox1");
     ComboBox1->setGeometry(28, 42, 346, 22);
     ComboBox1->setItemDelegate(new ResumeItemDelegate(ComboBox1));
     RadioButton2 = radio(GroupBox4, "RadioButton2", "&faire un match en ", {10, 68, 150, 20});
@@ -200,7 +227,7 @@ void TInvDlg::buildSendPage() {
 }
 
 void TInvDlg::buildReceivedPage() {
-    Panel2 = panel(Notebook1, "Panel2", {400, 348});
+    Panel2 = panel(Notebook1, "Panel2", {440, 348});
     Label2 = label(Panel2, "Label2", "Vous recevez une invitation de", {12, 10, 200, 20});
     Label4 = label(Panel2, "Label4", "", {216, 10, 176, 20});
     QFont bold = Label4->font();
@@ -212,14 +239,14 @@ void TInvDlg::buildReceivedPage() {
     Label3 = label(Panel2, "Label3", "Votre réponse", {12, 158, 230, 18});
     Memo3 = memo(Panel2, "Memo3", {12, 178, 230, 76}, MessageMax, false);
     Label3->setBuddy(Memo3);
-    R1 = label(Panel2, "R1", "", {12, 258, 380, 18});
+    R1 = label(Panel2, "R1", "", {12, 258, 420, 18});
     QPalette red = R1->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     R1->setPalette(red);
     R1->hide();
 
     Panel7 = makeChild<QWidget>(Panel2, "Panel7");
-    Panel7->setGeometry(250, 36, 142, 180);
+    Panel7->setGeometry(250, 36, 182, 180);
     Panel7->installEventFilter(this);
     Image3 = makeChild<QLabel>(Panel7, "Image3");
     Image3->setGeometry(4, 4, 47, 32);
@@ -227,13 +254,13 @@ void TInvDlg::buildReceivedPage() {
     QLabel** fields[] = {&Label17, &Label18, &Label19, &Label20, &Label21};
     const char* names[] = {"Label17", "Label18", "Label19", "Label20", "Label21"};
     for (int i = 0; i < 5; ++i)
-        *fields[i] = label(Panel7, names[i], "", {4, rows[i], 134, 20});
+        *fields[i] = label(Panel7, names[i], "", {4, rows[i], 174, 20});
 
     Button3 = button(Panel2, "Button3", "Accepter et commencer à jouer", {12, 282, 230, 27});
     Button3->setDefault(true);
     Button5 = button(Panel2, "Button5", "Refuser l'invitation", {12, 312, 230, 27});
-    Button9 = button(Panel2, "Button9", "Faire une contre-proposition ", {250, 282, 142, 27});
-    Button11 = button(Panel2, "Button11", "Calcul des Elos", {250, 312, 142, 27});
+    Button9 = button(Panel2, "Button9", "Faire une contre-proposition ", {250, 282, 182, 27});
+    Button11 = button(Panel2, "Button11", "Calcul des Elos", {250, 312, 182, 27});
     connect(Button3, &QPushButton::clicked, this, [this] { done(ResultAccept); });
     connect(Button5, &QPushButton::clicked, this, [this] { done(ResultRefuse); });
     connect(Button9, &QPushButton::clicked, this, &TInvDlg::Button9Click);
@@ -307,6 +334,9 @@ void TInvDlg::Notebook1PageChanged() {
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
+    follow(Label1, Label15);
+    follow(Label2, Label4);
+    follow(Label16, Label7);
     const QWidget* shown = Notebook1->currentWidget();
     if (!shown) return;
     setFixedSize(shown->size());
@@ -416,12 +446,14 @@ void TInvDlg::Timer1Timer() {
 }
 
 void TInvDlg::Timer2Timer() {
+    const auto discard = [] {
+        return net::lobbyHooks().showMessage(Text(BlockedQuestion), BlockedQuestionFlags) ==
+               TMessageDlg::ResultFirst;
+    };
     if (page() == PageReceived && blocked(trimmed(Label4))) {
-        if (ShowMessageDlg(Text(BlockedQuestion), BlockedQuestionFlags) == TMessageDlg::ResultFirst)
-            done(ResultRefuse);
+        if (discard()) done(ResultRefuse);
     } else if (page() == PageSend && blocked(trimmed(Label15))) {
-        if (ShowMessageDlg(Text(BlockedQuestion), BlockedQuestionFlags) == TMessageDlg::ResultFirst)
-            done(ResultClosed);
+        if (discard()) done(ResultClosed);
     }
 }
 

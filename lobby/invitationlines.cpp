@@ -113,8 +113,10 @@ ReceivedInvitation parseReceivedInvitation(std::string_view line) {
 int refusedInvitationLine(const std::vector<std::string>& outgoing, std::string_view refusal) {
     const std::string_view head = before(refusal, '$');
     const std::size_t hash = head.find('#');
+    const std::string refuser = invitationName(refusal);
     for (int i = 0; i < static_cast<int>(outgoing.size()); ++i) {
         const std::string& line = outgoing[static_cast<std::size_t>(i)];
+        if (!sameIgnoringCase(invitationName(line), refuser)) continue;
         if (hash != std::string_view::npos) {
             if (endsWith(line, ":" + std::string(head.substr(hash)))) return i;
             continue;

@@ -64,7 +64,8 @@ struct ReceivedInvitation {
 };
 ReceivedInvitation parseReceivedInvitation(std::string_view line);
 
-// Where a refusal's text names the outgoing invitation it answers: the index of that line, or -1.
+// Where a refusal's text names the outgoing invitation it answers (one to the refusing player): the
+// index of that line, or -1.
 // The text is "<name>:<points>$<answer>" or "<name>:#<no>$<answer>"; only the part before "$" names
 // the invitation, so an answer holding a "#" or a ":" cannot pick another line.
 int refusedInvitationLine(const std::vector<std::string>& outgoing, std::string_view refusal);

@@ -161,8 +161,7 @@ void InvitationReplies::refuse(const std::string& fields) {
     const std::string refuser = invitationName(fields);
     InvitationQueue& outgoing = m_model.OutgoingInvitations;
     const int line = refusedInvitationLine(linesOf(outgoing), fields);
-    if (line < 0 || !sameIgnoringCase(invitationName(outgoing.Lines.Strings(line)), refuser))
-        return refused("Refuse:", fields, "no such invitation of ours");
+    if (line < 0) return refused("Refuse:", fields, "no such invitation of ours");
     outgoing.Lines.Delete(line);
     if (outgoing.ItemIndex >= outgoing.Lines.Count()) outgoing.ItemIndex = outgoing.Lines.empty() ? -1 : 0;
     if (InvDlg && InvDlg->page() == TInvDlg::PageWaiting &&
