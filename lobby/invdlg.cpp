@@ -66,6 +66,23 @@ QLabel* label(QWidget* parent, const char* name, const char* caption, QRect geom
     l->setGeometry(geometry);
     return l;
 }
+// The other player's name, in bold beside the caption that introduces it.
+QLabel* nameLabel(QWidget* parent, const char* name, QRect geometry) {
+    QLabel* l = label(parent, name, "", geometry);
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    return l;
+}
+// The unrated notice, hidden until the ratings say so.
+QLabel* notice(QWidget* parent, const char* name, const char* caption, QRect geometry) {
+    QLabel* l = label(parent, name, caption, geometry);
+    QPalette red = l->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    l->setPalette(red);
+    l->hide();
+    return l;
+}
 QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect geometry) {
     auto* b = makeChild<QPushButton>(parent, name);
     b->setText(QString::fromUtf8(caption));
@@ -179,10 +196,7 @@ TInvDlg::~TInvDlg() {
 void TInvDlg::buildSendPage() {
     Panel1 = panel(Notebook1, "Panel1", {400, 318});
     Label1 = label(Panel1, "Label1", "Vous invitez", {12, 10, 100, 20});
-    Label15 = label(Panel1, "Label15", "", {116, 10, 272, 20});
-    QFont bold = Label15->font();
-    bold.setBold(true);
-    Label15->setFont(bold);
+    Label15 = nameLabel(Panel1, "Label15", {116, 10, 272, 20});
 
     GroupBox4 = makeChild<QGroupBox>(Panel1, "GroupBox4");
     GroupBox4->setGeometry(8, 36, 384, 118);
@@ -203,11 +217,7 @@ void TInvDlg::buildSendPage() {
     GroupBox5 = makeChild<QGroupBox>(Panel1, "GroupBox5");
     GroupBox5->setGeometry(8, 158, 384, 98);
     Memo1 = memo(GroupBox5, "Memo1", {10, 20, 364, 68}, MessageMax, false);
-    R2 = label(Panel1, "R2", "Match non classé (trop de points elo d'écart)", {12, 258, 380, 18});
-    QPalette red = R2->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    R2->setPalette(red);
-    R2->hide();
+    R2 = notice(Panel1, "R2", "Match non classé (trop de points elo d'écart)", {12, 258, 380, 18});
     Button4 = button(Panel1, "Button4", "Inviter", {8, 282, 120, 27});
     Button4->setDefault(true);
     Button1 = button(Panel1, "Button1", "Annuler", {140, 282, 120, 27});
@@ -229,21 +239,14 @@ void TInvDlg::buildSendPage() {
 void TInvDlg::buildReceivedPage() {
     Panel2 = panel(Notebook1, "Panel2", {440, 348});
     Label2 = label(Panel2, "Label2", "Vous recevez une invitation de", {12, 10, 200, 20});
-    Label4 = label(Panel2, "Label4", "", {216, 10, 176, 20});
-    QFont bold = Label4->font();
-    bold.setBold(true);
-    Label4->setFont(bold);
+    Label4 = nameLabel(Panel2, "Label4", {216, 10, 176, 20});
     Label11 = label(Panel2, "Label11", "qui vous propose un match en ", {12, 32, 230, 20});
     Label10 = label(Panel2, "Label10", "", {12, 52, 230, 20});
     Memo2 = memo(Panel2, "Memo2", {12, 76, 230, 76}, 0, true);
     Label3 = label(Panel2, "Label3", "Votre réponse", {12, 158, 230, 18});
     Memo3 = memo(Panel2, "Memo3", {12, 178, 230, 76}, MessageMax, false);
     Label3->setBuddy(Memo3);
-    R1 = label(Panel2, "R1", "", {12, 258, 420, 18});
-    QPalette red = R1->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    R1->setPalette(red);
-    R1->hide();
+    R1 = notice(Panel2, "R1", "", {12, 258, 420, 18});
 
     Panel7 = makeChild<QWidget>(Panel2, "Panel7");
     Panel7->setGeometry(250, 36, 182, 180);

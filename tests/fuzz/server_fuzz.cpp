@@ -1,12 +1,14 @@
 // What the server sends, in the situations whose handling differs: the first byte chooses between
 // the login page, the lobby after a login, and a match waiting for the opponent's relay identifier
 // (its reply is only taken while it is awaited); the rest is the byte stream of the connection. The
-// families built so far (the lobby's presence replies) are registered as the lobby registers them.
+// families built so far (the lobby's presence, invitation and match-start replies) are registered as
+// the lobby registers them.
 #include "fuzzsupport.h"
 #include "net/inputdriver.h"
 
 #include "controls/glistbox.h"
 #include "foundation/core/globals.h"
+#include "lobby/invitereplies.h"
 #include "lobby/lobbylists.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/presence.h"
@@ -53,7 +55,7 @@ std::string receiveDuringPeerWait(inputdriver::Feed& feed) {
     return feed.problem().empty() ? inputdriver::checkBounds() : feed.problem();
 }
 
-// The lobby's model and lists with its presence replies registered, for one input.
+// The lobby's model and lists with its presence and invitation replies registered, for one input.
 struct Lobby {
     Lobby() {
         lists.lobbyView.players = &players;
@@ -64,6 +66,7 @@ struct Lobby {
     TGListBox matches;
     lobby::LobbyLists lists{model};
     lobby::PresenceReplies replies{lists};
+    lobby::InvitationReplies invitations{model};
 };
 
 } // namespace
