@@ -9,6 +9,7 @@
 #include "board/matchsession.h"
 #include "controls/glistbox.h"
 #include "foundation/core/globals.h"
+#include "foundation/core/texttable.h"
 #include "foundation/texts.h"
 #include "lobby/invdlg.h"
 #include "lobby/invitations.h"
@@ -392,6 +393,89 @@ TEST_F(InvitationServerTest, MisplacedRepliesLeaveTheLobbyAndTheInvitationWaitin
     bobThread.wait();
     EXPECT_TRUE(started);
     EXPECT_EQ(OpponentName, "bob");
+}
+
+TEST_F(InvitationServerTest, TheInviteCommandProposesWhatTheUnfinishedMatchesAllow) {
+    TextTable[126] = "not online";
+    TextTable[129] = "unfinished with him";
+    TextTable[313] = "still loading";
+    lobby::ModelList& unfinished = lobby->model().UnfinishedMatchLines;
+    lobby::LobbyInvitations& invitations = *lobby::lobbyInvitations();
+
+    // The computer player's matches not known yet: a note, and no dialog.
+    unfinished.Add(EmptyListText);
+    ASSERT_TRUE(select(ComputerOpponentName));
+    invitations.Button24Click();
+    EXPECT_EQ(messages, std::vector<std::string>{"still loading #0"});
+    EXPECT_EQ(InvDlg, nullptr);
+
+    // One unfinished match of each kind against it: only resuming is left, and the user is told.
+    unfinished.Clear();
+    unfinished.Add("7: Quorvalindo > 0 \xE0 1 [9999]");
+    unfinished.Add("8: Quorvalindo > 1 \xE0 0 [5]");
+    messages.clear();
+    pilot.then([] { return true; }, [&] { invitations.Button24Click(); });
+    pilot.then([] { return dialogOn(TInvDlg::PageSend); },
+               [] {
+                   EXPECT_TRUE(InvDlg->RadioButton1->isChecked());
+                   EXPECT_EQ(InvDlg->ComboBox1->count(), 2);
+                   EXPECT_FALSE(InvDlg->RadioButton2->isEnabled());
+                   EXPECT_FALSE(InvDlg->RadioButton3->isEnabled());
+                   InvDlg->Button1->click();
+               });
+    fly();
+    EXPECT_EQ(messages, std::vector<std::string>{"unfinished with him #4"});
+
+    // Resuming with an opponent who is offline: only a match marked absent can be proposed.
+    messages.clear();
+    invitations.ResumeRequest = "9: zed > 1 \xE0 2 [5]";
+    invitations.Button24Click();
+    EXPECT_EQ(messages, std::vector<std::string>{"not online #4"});
+    EXPECT_TRUE(invitations.ResumeRequest.empty());
+    messages.clear();
+    unfinished.Add("9: zed > 1 \xE0 2 [-5]");
+    pilot.then([] { return true; },
+               [&] {
+                   invitations.ResumeRequest = "9: zed > 1 \xE0 2 [-5]";
+                   invitations.Button24Click();
+               });
+    pilot.then([] { return dialogOn(TInvDlg::PageSend); },
+               [] {
+                   EXPECT_EQ(InvDlg->Label15->text(), QStringLiteral("zed"));
+                   EXPECT_EQ(InvDlg->ComboBox1->currentText(), QString::fromLatin1("9: zed > 1 \xE0 2 [-5]"));
+                   InvDlg->Button1->click();
+               });
+    fly();
+    EXPECT_EQ(messages, std::vector<std::string>{});
+}
+
+TEST_F(InvitationServerTest, InvitationsThatCrossOrQueueAreShownOneAfterTheOther) {
+    // Anna is composing her invitation to bob when his arrives: hers gives way and his shows at once.
+    ASSERT_TRUE(select("bob"));
+    pilot.then([] { return true; }, [this] { lobby->Button24->click(); });
+    pilot.then([] { return dialogOn(TInvDlg::PageSend); }, [this] { bob->invite("anna", 3, "moi d'abord"); });
+    pilot.then([] { return dialogOn(TInvDlg::PageReceived); },
+               [] {
+                   EXPECT_EQ(InvDlg->Memo2->toPlainText(), QStringLiteral("moi d'abord"));
+                   InvDlg->Button1->click(); // Esc's answer: no reply, the invitation stays queued
+               });
+    fly();
+    EXPECT_EQ(lobby->model().IncomingInvitations.Lines.Count(), 1);
+
+    // Two waiting: the second shows once the first is answered.
+    auto carl = logIn("carl");
+    carl->invite("anna", 5, "et moi ?");
+    std::vector<std::string> shown;
+    for (int i = 0; i < 2; ++i)
+        pilot.then([] { return dialogOn(TInvDlg::PageReceived); },
+                   [&] {
+                       shown.push_back(InvDlg->Label4->text().toStdString());
+                       InvDlg->Button5->click();
+                   });
+    fly();
+    EXPECT_EQ(shown, (std::vector<std::string>{"bob", "carl"}));
+    EXPECT_TRUE(lobby->model().IncomingInvitations.Lines.empty());
+    EXPECT_TRUE(carl->connection().take("#Refuse:anna:5$"));
 }
 
 } // namespace
