@@ -405,8 +405,15 @@ void TInvDlg::Button4Click() {
     showPage(PageWaiting);
 }
 
+// A withdrawn invitation leaves the outgoing queue too, so that no later answer can start its match.
 void TInvDlg::Button6Click() {
-    SendCommand("@CancelInv:" + trimmed(Label15));
+    const std::string name = trimmed(Label15);
+    SendCommand("@CancelInv:" + name);
+    if (m_context.model) {
+        lobby::ModelList& outgoing = m_context.model->OutgoingInvitations.Lines;
+        for (int i = outgoing.Count() - 1; i >= 0; --i)
+            if (lobby::sameIgnoringCase(lobby::invitationName(outgoing.Strings(i)), name)) outgoing.Delete(i);
+    }
     done(ResultClosed);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/cp1252.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -205,6 +206,9 @@ void LobbyInvitations::Timer1Timer() {
     LobbyModel& model = m_lobby.model();
     InvitationQueue& incoming = model.IncomingInvitations;
     if (!m_lobby.isVisible() || InvDlg || incoming.Lines.empty()) return;
+    // Never over another box (the notice of a match that begins, a question), nor once a match starts.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if ((modal && modal != &m_lobby) || !OpponentName.empty()) return;
 
     std::unique_ptr<TInvDlg> dialog(newDialog());
     const std::string line = incoming.Lines.Strings(0);

@@ -139,6 +139,7 @@ TEST_F(InvDlgTest, EachKindOfInvitationIsSentQueuedAndShownWhileWaiting) {
         dialog->Button6->click();
         EXPECT_EQ(link.written(), std::string("@CancelInv:") + c.invitee + "|");
         EXPECT_EQ(dialog->result(), TInvDlg::ResultClosed);
+        EXPECT_TRUE(model.OutgoingInvitations.Lines.empty());
     }
 }
 

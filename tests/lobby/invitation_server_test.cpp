@@ -25,6 +25,7 @@
 #include "platform/cp1252.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -476,6 +477,22 @@ TEST_F(InvitationServerTest, InvitationsThatCrossOrQueueAreShownOneAfterTheOther
     EXPECT_EQ(shown, (std::vector<std::string>{"bob", "carl"}));
     EXPECT_TRUE(lobby->model().IncomingInvitations.Lines.empty());
     EXPECT_TRUE(carl->connection().take("#Refuse:anna:5$"));
+}
+
+TEST_F(InvitationServerTest, AReceivedInvitationWaitsForAnOpenBoxToClose) {
+    QDialog box(lobby.get());
+    pilot.then([] { return true; }, [&] { box.exec(); });
+    pilot.then([&] { return box.isVisible(); }, [this] { bob->invite("anna", 3, ""); });
+    pilot.then([this] { return lobby->model().IncomingInvitations.Lines.Count() == 1; },
+               // Two ticks of the presenting timer pass with the box still open.
+               [&] { QTimer::singleShot(2200, &box, [&] { box.accept(); }); });
+    pilot.then([] { return dialogOn(TInvDlg::PageReceived); },
+               [&] {
+                   EXPECT_FALSE(box.isVisible());
+                   InvDlg->Button5->click();
+               });
+    fly();
+    EXPECT_TRUE(bob->connection().take("#Refuse:anna:3$"));
 }
 
 } // namespace
