@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,7 +83,14 @@ LobbyInvitations::LobbyInvitations(TServDlg& lobby)
     if (auto* invite = lobby.PopupMenu1->findChild<QAction*>(QStringLiteral("Inviter1")))
         connect(invite, &QAction::triggered, this, &LobbyInvitations::Button24Click);
     lobby.GListBox1->OnDblClick = [this](TGListBox&) { Button24Click(); };
+    lobby.installEventFilter(this);
     installed = this;
+}
+
+// Each showing of the lobby starts afresh: what an earlier session asked for starts nothing now.
+bool LobbyInvitations::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_lobby && event->type() == QEvent::Show) m_replies.forgetExpectations();
+    return QObject::eventFilter(watched, event);
 }
 
 LobbyInvitations::~LobbyInvitations() {

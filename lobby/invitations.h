@@ -56,6 +56,9 @@ public:
     void Button25Click();
     void Timer1Timer();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TInvDlg* newDialog();
     // The invitee of an invitation: the selected player, or the opponent of ResumeRequest.
