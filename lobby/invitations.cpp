@@ -84,6 +84,10 @@ LobbyInvitations::LobbyInvitations(TServDlg& lobby)
         connect(invite, &QAction::triggered, this, &LobbyInvitations::Button24Click);
     lobby.GListBox1->OnDblClick = [this](TGListBox&) { Button24Click(); };
     lobby.installEventFilter(this);
+    // One entry empties the inviter's cached summary, for the dialog and for the replies alike.
+    m_replies.seam.clearInvitationSummary = [this] {
+        if (seam.clearInvitationSummary) seam.clearInvitationSummary();
+    };
     installed = this;
 }
 

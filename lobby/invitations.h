@@ -31,7 +31,8 @@ struct LobbyInvitationSeam {
     std::function<void(int experience, int length, double rating)> fillEloDialog;
     // A card request is about to be sent from the dialog: the lobby's card time reads "????".
     std::function<void()> cardRequestStarting;
-    // The cached summary of the inviter emptied.
+    // The cached summary of the inviter emptied (when an invitation arrives, and before the dialog
+    // asks for it again).
     std::function<void()> clearInvitationSummary;
     // The player panel of a dialog presenting a received invitation filled from the cached summary,
     // when the summary has already come.
