@@ -6,12 +6,14 @@
 #include "controls/headersort.h"
 #include "controls/pub.h"
 #include "foundation/core/globals.h"
+#include "foundation/core/strings.h"
 #include "foundation/core/texttable.h"
 #include "foundation/makechild.h"
 #include "foundation/boardwindow.h"
 #include "foundation/messagedlg.h"
 #include "foundation/texts.h"
 #include "foundation/translate.h"
+#include "lobby/invitations.h"
 #include "lobby/listrows.h"
 #include "lobby/lobbylists.h"
 #include "lobby/lobbymodel.h"
@@ -164,6 +166,7 @@ TServDlg::TServDlg(QWidget* parent)
     };
 
     installHooks();
+    new lobby::LobbyInvitations(*this);
     FormCreate();
 }
 
@@ -635,7 +638,11 @@ void TServDlg::Button11Click() {
     const std::string& line = GListBox2->Item(match);
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos || colon < 2) return;
-    SendCommand("@Watch:" + line.substr(2, colon - 2));
+    const std::string number = line.substr(2, colon - 2);
+    int no = 0;
+    if (core::parseInt(number, no) && lobby::lobbyInvitations())
+        lobby::lobbyInvitations()->replies().expectWatch(no);
+    SendCommand("@Watch:" + number);
 }
 
 void TServDlg::CheckBox5Click() {
