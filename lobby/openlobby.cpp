@@ -108,7 +108,9 @@ void leaveProgram(TMainForm& form) {
     form.close();
 }
 
+// The session is left as well: a connection nobody reads would keep the login busy on the server.
 void backToLoginPage(TMainForm& form, TServDlg& lobby) {
+    lobby.Sockets1().leaveServer();
     lobby.BackToLoginPage();
     Connected = false;
     Connecting = 0;
