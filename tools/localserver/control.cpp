@@ -16,6 +16,7 @@
 //   idnumber [<name>]                 the last identification number handed out (or a player's)
 //   option <name> <value>             change a knob of the running server
 //   log [<from>] | log clear          the traffic log from entry <from> on
+//   seed players <count> [<prefix>]   that many players online, each a session without a connection
 //   stop                              shut the server down
 //
 // A <target> is a session number, a relay id ("S3") or a player's name. Texts use "\xHH" for any byte
@@ -65,6 +66,8 @@ public:
             error = option(rest);
         else if (command == "log")
             error = log(rest);
+        else if (command == "seed")
+            error = seed(rest);
         else if (command == "stop")
             m_server.m_stopRequested = true;
         else
@@ -73,6 +76,37 @@ public:
     }
 
 private:
+    // Players who are online without a client behind them, for the lobby's large lists: each has an
+    // account nobody can log in to (its hash is no hash) and a logged-in session whose id is negative,
+    // so it never meets a connection and whatever is written to it goes nowhere.
+    std::optional<std::string> seed(std::string_view rest) {
+        if (word(rest) != "players") return "seed players <count> [<prefix>]";
+        const std::optional<int> count = toInt(word(rest));
+        std::string prefix = word(rest);
+        if (prefix.empty()) prefix = "seed";
+        constexpr int MaxSeeded = 100000;
+        if (!count || *count < 1 || *count > MaxSeeded) return "a count from 1 to 100000";
+        int id = 0;
+        for (const auto& [existing, session] : m_server.m_sessions)
+            id = std::min(id, existing);
+        for (int i = 0; i < *count; ++i) {
+            Account made;
+            if (std::optional<std::string> problem =
+                    m_server.addAccount(prefix + std::to_string(i + 1), "!", made))
+                return problem;
+            Session s;
+            s.id = --id;
+            s.relayId = "S" + std::to_string(s.id);
+            s.phase = Phase::LoggedIn;
+            s.account = made.id;
+            s.loginField = made.name;
+            s.state = 0;
+            s.loginTime = std::time(nullptr);
+            m_server.m_sessions[s.id] = std::move(s);
+        }
+        return std::nullopt;
+    }
+
     static std::string word(std::string_view& rest) {
         while (!rest.empty() && rest.front() == ' ')
             rest.remove_prefix(1);
