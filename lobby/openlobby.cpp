@@ -53,6 +53,7 @@ void fillLoginFields(TServDlg& lobby) {
         if (!LoginName.empty() && LoginName.front() != '>') lobby.Edit2->setFocus();
     }
     lobby.CheckBox4->setChecked(!AskPass);
+    lobby.CheckBox5->setChecked(Settings.Pref.Attente);
     const bool valid = DefaultServer >= 0 && DefaultServer < lobby.ComboBox1->count();
     lobby.ComboBox1->setCurrentIndex(valid ? DefaultServer : 0);
 }
