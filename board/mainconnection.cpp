@@ -10,6 +10,7 @@
 #include "foundation/core/texttable.h"
 #include "net/gameconnection.h"
 #include "net/lobbyhooks.h"
+#include "net/trace.h"
 #include "platform/cp1252.h"
 
 #include <QLabel>
@@ -19,6 +20,7 @@
 void TMainForm::createGameConnection() {
     Sockets1 = new net::GameConnection(this);
     Sockets1->setObjectName(QStringLiteral("Sockets1"));
+    Sockets1->OnDataSend = [](TSockets&, int) { TraceError("OnWrite"); };
     net::lobbyHooks().connectionLost = [this] { Sockets1SessionClosed(); };
 
     m_gameChannel = std::make_unique<board::NetGameChannel>();

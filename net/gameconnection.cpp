@@ -17,7 +17,6 @@ GameConnection::GameConnection(QObject* owner) : TSockets(owner) {
     OnSessionConnected = [this](TSockets&, int socket) { sessionConnected(socket); };
     OnSessionClosed = [this](TSockets&, int) { sessionClosed(); };
     OnErrorOccurred = [this](TSockets&, int, const std::string& message) { errorOccurred(message); };
-    OnDataSend = [](TSockets&, int) { TraceError("OnWrite"); };
 }
 
 GameConnection::~GameConnection() {

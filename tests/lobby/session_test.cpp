@@ -34,6 +34,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include <functional>
@@ -212,16 +213,19 @@ TEST_F(SessionTest, ALostConnectionDuringAMatchLeavesItOnceAndTheLobbyLogsInAgai
     } join{peer};
 
     bool matchStarted = false;
+    std::atomic<bool> exchanged{false};
+    bool inMatchWhenDropped = false;
+    bool dropped = false;
     lobbyStep([&] {
         const bool loggedIn = logIn();
         if (loggedIn)
-            peer = std::thread([port = gamePort()] {
+            peer = std::thread([&exchanged, port = gamePort()] {
                 localserver::ScriptedPeer bob(port, "bob", "pw");
                 if (!bob.logIn() || !bob.invite("anna", 3, "") || !bob.waitForMatch()) return;
-                if (bob.role() == 1)
-                    bob.play({localserver::PeerStep::send("you:4242:128:N:N")});
-                else
-                    bob.play({localserver::PeerStep::expectAny()});
+                const localserver::PeerResult opening =
+                    bob.play({bob.role() == 1 ? localserver::PeerStep::send("you:4242:128:N:N")
+                                              : localserver::PeerStep::expectAny()});
+                exchanged = opening.ok;
                 bob.play({localserver::PeerStep::expectAny()}, std::chrono::seconds(3));
             });
         if (loggedIn && runUntil([&] { return invited; })) {
@@ -229,12 +233,19 @@ TEST_F(SessionTest, ALostConnectionDuringAMatchLeavesItOnceAndTheLobbyLogsInAgai
             runUntil([] { return !OpponentName.empty(); });
         }
         // The server drops the client once the match is under way on the board.
-        QTimer::singleShot(1500, [this] { control("drop anna"); });
+        QTimer::singleShot(1500, [&] {
+            inMatchWhenDropped = MatchMode && RemoteSide != 0 && Connected;
+            control("drop anna");
+            dropped = true;
+        });
         net::lobbyHooks().setLobbyModalResult(OpponentName.empty() ? TServDlg::ResultLeave
                                                                    : TServDlg::ResultMatchStarts);
     });
     matchStarted = PlayerNames[1] == "anna" && PlayerNames[2] == "bob";
     EXPECT_TRUE(matchStarted);
+    ASSERT_TRUE(runUntil([&] { return dropped; }));
+    EXPECT_TRUE(exchanged); // the start-of-game line went from one side to the other
+    EXPECT_TRUE(inMatchWhenDropped);
     ASSERT_TRUE(runUntil([] { return !Connected && !MatchMode; }));
     EXPECT_EQ(RemoteSide, 0);
     EXPECT_EQ(std::count(told.begin(), told.end(), Text(71)), 1);

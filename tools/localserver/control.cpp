@@ -30,6 +30,7 @@
 #include "tools/localserver/wire.h"
 
 #include <charconv>
+#include <limits>
 #include <sstream>
 
 namespace localserver {
@@ -77,8 +78,8 @@ public:
 
 private:
     // Players who are online without a client behind them, for the lobby's large lists: each has an
-    // account nobody can log in to (its hash is no hash) and a logged-in session whose id is negative,
-    // so it never meets a connection and whatever is written to it goes nowhere.
+    // account nobody can log in to (its hash is no hash) and a logged-in session whose id no
+    // connection has, so whatever is written to it goes nowhere.
     std::optional<std::string> seed(std::string_view rest) {
         if (word(rest) != "players") return "seed players <count> [<prefix>]";
         const std::optional<int> count = toInt(word(rest));
@@ -86,16 +87,19 @@ private:
         if (prefix.empty()) prefix = "seed";
         constexpr int MaxSeeded = 100000;
         if (!count || *count < 1 || *count > MaxSeeded) return "a count from 1 to 100000";
-        int id = 0;
+        // Connections count up from 1 and control connections down from -1, so seeded sessions take
+        // the bottom of the range, where neither ever comes.
+        constexpr int SeededCeiling = std::numeric_limits<int>::min() / 2;
+        int id = std::numeric_limits<int>::min();
         for (const auto& [existing, session] : m_server.m_sessions)
-            id = std::min(id, existing);
+            if (existing < SeededCeiling) id = std::max(id, existing + 1);
         for (int i = 0; i < *count; ++i) {
             Account made;
             if (std::optional<std::string> problem =
                     m_server.addAccount(prefix + std::to_string(i + 1), "!", made))
                 return problem;
             Session s;
-            s.id = --id;
+            s.id = id++;
             s.relayId = "S" + std::to_string(s.id);
             s.phase = Phase::LoggedIn;
             s.account = made.id;
