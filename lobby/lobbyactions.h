@@ -28,6 +28,12 @@ struct LobbyActions {
     std::function<void(int tab)> showChat;
     // After the login with "Demander le classement": the ranking by rating requested.
     std::function<void()> requestRanking;
+    // Once the connection for a login is open: the user's mailbox read, then the preferences and
+    // private lists reloaded.
+    std::function<void()> readMailbox;
+    std::function<void()> reloadPreferences;
+    // Whenever the window closes: the mailbox saved.
+    std::function<void()> saveMailbox;
 };
 
 } // namespace lobby

@@ -496,6 +496,8 @@ void TServDlg::Button1Click() {
     SendClientVersion();
     SendLogin(name, password);
     if (!name.empty() && name.front() == '*') Edit1->setText(platform::toUi(name.substr(1)));
+    if (actions.readMailbox) actions.readMailbox();
+    if (actions.reloadPreferences) actions.reloadPreferences();
 }
 
 // A connect that failed or timed out: the reason on the status line, the login page usable again.

@@ -173,6 +173,8 @@ protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
+    // Every way the window closes ends here, where the mailbox is saved.
+    void done(int result) override;
 
 private:
     void buildLoginPage(QWidget* page);

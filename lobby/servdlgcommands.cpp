@@ -208,9 +208,17 @@ bool TServDlg::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void TServDlg::done(int result) {
+    if (actions.saveMailbox) actions.saveMailbox();
+    QDialog::done(result);
+}
+
 void TServDlg::closeEvent(QCloseEvent* event) {
-    if (FormCloseQuery())
-        event->accept();
-    else
+    if (!FormCloseQuery()) {
         event->ignore();
+        return;
+    }
+    // The window closes with the result it holds (none unless the close question left the server).
+    if (isVisible()) done(result());
+    event->accept();
 }
