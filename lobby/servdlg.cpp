@@ -255,7 +255,7 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     mailboxTab = makeChild<QWidget>(TabbedNotebook1, "mailboxTab");
     TabbedNotebook1->addTab(mailboxTab, QString::fromUtf8("&Messages"));
     cardTab = makeChild<QWidget>(TabbedNotebook1, "cardTab");
-    TabbedNotebook1->addTab(cardTab, QString::fromUtf8("Ca&rte"));
+    TabbedNotebook1->addTab(cardTab, QString::fromUtf8("Car&te"));
     buildCardTabButtons(cardTab);
     Header7 = makeChild<THeaderSort>(matchTab, "Header7");
     Header7->setGeometry(2, 2, 350, 18);
