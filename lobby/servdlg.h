@@ -30,6 +30,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
+class TGFimage;
 class TGListBox;
 class Tclient;
 class THeaderSort;
@@ -105,7 +106,7 @@ public:
     QPushButton* BitBtn9 = nullptr;
     QWidget* panel2 = nullptr;
     TFrame* Frame1 = nullptr;
-    QLabel* GFImage1 = nullptr;
+    TGFimage* GFImage1 = nullptr;
     QPushButton* BitBtn6 = nullptr;
     QPushButton* BitBtn10 = nullptr;
     QPushButton* BitBtn5 = nullptr;
