@@ -22,18 +22,8 @@ struct LobbyActions {
     std::function<void(int experience, int matchLength, double rating)> fillEloDialog;
     // "&Aperçu" and the match menu's "Aperçu": the match view shows the preview while the position comes.
     std::function<void(const MatchPreview& preview)> showMatchPreview;
-    // "&Préférenc.": the preferences dialog, shown modally.
-    std::function<void()> showPreferences;
-    // "&Dialogue" (its "Joueurs" tab, 1) and the new-message picture (-1, the tab unchanged): the chat.
-    std::function<void(int tab)> showChat;
     // After the login with "Demander le classement": the ranking by rating requested.
     std::function<void()> requestRanking;
-    // Once the connection for a login is open: the user's mailbox read, then the preferences and
-    // private lists reloaded.
-    std::function<void()> readMailbox;
-    std::function<void()> reloadPreferences;
-    // Whenever the window closes: the mailbox saved.
-    std::function<void()> saveMailbox;
 };
 
 } // namespace lobby

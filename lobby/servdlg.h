@@ -32,6 +32,7 @@ class QTabWidget;
 class QTimer;
 class TGFimage;
 class TGListBox;
+class TMailbox;
 class Tclient;
 class THeaderSort;
 class TPub;
@@ -94,10 +95,10 @@ public:
     QPushButton* Button11 = nullptr;
     QPushButton* Button5 = nullptr;
     QPushButton* Button7 = nullptr;
-    // The ranking, mailbox and visit-card tabs (indexes 1 to 3), filled by their own windows' code;
+    // The ranking and visit-card tabs (indexes 1 and 3, the mailbox's between them), filled by their
+    // own windows' code;
     // the card tab's bottom row holds the lobby's about, web-page, ping and help buttons.
     QWidget* rankingTab = nullptr;
-    QWidget* mailboxTab = nullptr;
     QWidget* cardTab = nullptr;
     QPushButton* BitBtn3 = nullptr;
     QPushButton* BitBtn4 = nullptr;
@@ -137,7 +138,9 @@ public:
 
     lobby::LobbyModel& model() { return *m_model; }
     lobby::LobbyLists& lists() { return *m_lists; }
+    lobby::PresenceReplies& replies() { return *m_replies; }
     net::GameConnection& Sockets1() { return *m_connection; }
+    TMailbox& mailbox() { return *m_mailbox; }
 
     // ---- Commands
     void FormCreate();
@@ -158,7 +161,6 @@ public:
     void Image1Click();
     void BitBtn3Click();
     void BitBtn4Click();
-    void BitBtn6Click();
     void BitBtn7Click();
     void BitBtn8Click();
     void BitBtn9Click();
@@ -174,8 +176,6 @@ protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
-    // Every way the window closes ends here, where the mailbox is saved.
-    void done(int result) override;
 
 private:
     void buildLoginPage(QWidget* page);
@@ -192,6 +192,7 @@ private:
     TGListBox* paintedList(QWidget* parent, const char* name, QRect geometry, THeaderSort& header,
                            RowPainter painter);
     void installHooks();
+    void installMailbox();
     void connectionFailed(const std::string& why);
     void setLoginFieldsEnabled(bool enabled);
     void placeWindow(int width, int height);
@@ -201,6 +202,7 @@ private:
     std::unique_ptr<lobby::PresenceReplies> m_replies;
     std::unique_ptr<net::GameConnection> m_ownConnection;
     net::GameConnection* m_connection = nullptr;
+    std::unique_ptr<TMailbox> m_mailbox;
     QTimer* m_connectTimer = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "board/aboutdlg.h"
 #include "board/mainform.h"
 #include "controls/glistbox.h"
+#include "lobby/chatdlg.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/texttable.h"
 #include "foundation/makechild.h"
@@ -79,7 +80,6 @@ void TServDlg::connectCommands() {
     connect(PopupMenu2->actions().at(1), &QAction::triggered, this, &TServDlg::Apperu1Click);
     connect(Button7, &QPushButton::clicked, this, &TServDlg::Button7Click);
     connect(BitBtn5, &QPushButton::clicked, this, &TServDlg::DialogueClick);
-    connect(BitBtn6, &QPushButton::clicked, this, &TServDlg::BitBtn6Click);
     connect(BitBtn10, &QPushButton::clicked, this, &TServDlg::BitBtn10Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TServDlg::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TServDlg::BitBtn4Click);
@@ -130,11 +130,11 @@ void TServDlg::Apperu1Click() {
 }
 
 void TServDlg::DialogueClick() {
-    if (actions.showChat) actions.showChat(ChatPlayersTab);
+    ShowChatDlg(ChatPlayersTab);
 }
 
 void TServDlg::Image1Click() {
-    if (actions.showChat) actions.showChat(ChatTabUnchanged);
+    ShowChatDlg(ChatTabUnchanged);
 }
 
 void TServDlg::BitBtn3Click() {
@@ -144,10 +144,6 @@ void TServDlg::BitBtn3Click() {
 
 void TServDlg::BitBtn4Click() {
     if (!WebSiteUrl.empty()) OpenUrlConfirmed(WebSiteUrl);
-}
-
-void TServDlg::BitBtn6Click() {
-    if (actions.showPreferences) actions.showPreferences();
 }
 
 // A ping to oneself through the server; its reply shows the round trip and enables the commands again.
@@ -206,11 +202,6 @@ bool TServDlg::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TServDlg::done(int result) {
-    if (actions.saveMailbox) actions.saveMailbox();
-    QDialog::done(result);
 }
 
 void TServDlg::closeEvent(QCloseEvent* event) {

@@ -183,13 +183,8 @@ TEST_F(ServDlgTest, TheLobbysCommandsSendTheirRequestsOrHandTheirWindowsWhatThey
         asked.push_back("elo " + std::to_string(experience) + " " + std::to_string(length) + " " +
                         std::to_string(static_cast<int>(rating * 10)));
     };
-    dialog->actions.showChat = [&](int tab) { asked.push_back("chat " + std::to_string(tab)); };
-    dialog->actions.showPreferences = [&] { asked.push_back("preferences"); };
     dialog->actions.showWelcomeScreen = [&] { asked.push_back("welcome"); };
     dialog->actions.invitePlayer = [&](const std::string& name) { asked.push_back("invite " + name); };
-    dialog->actions.readMailbox = [&] { asked.push_back("mailbox"); };
-    dialog->actions.reloadPreferences = [&] { asked.push_back("private lists"); };
-    dialog->actions.saveMailbox = [&] { asked.push_back("mailbox saved"); };
 
     dialog->Button4->click(); // the login page's help
     logInLobby("anna", "pw");
@@ -203,11 +198,8 @@ TEST_F(ServDlgTest, TheLobbysCommandsSendTheirRequestsOrHandTheirWindowsWhatThey
     dialog->UpdateLobbyLayout();
     dialog->Button3->click();
     dialog->Button24->click();
-    dialog->BitBtn5->click();
-    dialog->BitBtn6->click();
     dialog->BitBtn9->click();
-    EXPECT_EQ(asked, (std::vector<std::string>{"welcome", "mailbox", "private lists", "elo 0 5 15000",
-                                               "elo 120 5 17115", "invite bob", "chat 1", "preferences",
+    EXPECT_EQ(asked, (std::vector<std::string>{"welcome", "elo 0 5 15000", "elo 120 5 17115", "invite bob",
                                                "welcome"}));
 
     // The card request and the ping go to the server; their buttons wait for the replies.
@@ -250,7 +242,6 @@ TEST_F(ServDlgTest, TheLobbysCommandsSendTheirRequestsOrHandTheirWindowsWhatThey
     EXPECT_TRUE(dialog->FormCloseQuery());
     EXPECT_FALSE(Connected);
     EXPECT_EQ(dialog->result(), TServDlg::ResultLeave);
-    EXPECT_EQ(asked.back(), "mailbox saved");
     ASSERT_TRUE(runUntil([this] {
         for (const std::string& line : ctl("sessions"))
             if (line.find("anna") != std::string::npos) return false;
