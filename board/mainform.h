@@ -60,12 +60,9 @@ public:
 
     // ---- The game connection ----------------------------------------------------------------------
     // Connects Sockets1 to the game server that the settings name (the default entry of the server
-    // list); the result arrives as Sockets1SessionConnected or Sockets1ErrorOccurred.
+    // list); the outcome arrives as the connection's events.
     bool ConnectGameServer();
-    void Sockets1DataAvailable(int Socket);
-    void Sockets1SessionConnected(int Socket);
-    void Sockets1ErrorOccurred(const std::string& Msg);
-    // The connection is lost: the match ends and the lobby starts again.
+    // The logged-in connection is lost: the match ends and the lobby starts again.
     void Sockets1SessionClosed();
     // The creation handler closed the window (no board theme could be opened): the program ends.
     bool closedDuringCreation() const { return m_closedDuringCreation; }
