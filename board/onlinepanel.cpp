@@ -145,9 +145,10 @@ bool TMainForm::onlinePanelFilter(QObject* watched, QEvent* event) {
     if (watched == Memo1 && event->type() == QEvent::KeyPress)
         return Memo1KeyDown(static_cast<QKeyEvent*>(event)->key());
     if (watched != Image8) return false;
+    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (!mouse) return false;
     // The clear button: pressed, it follows the mouse in and out of its square; released inside, it
     // empties the chat list.
-    const auto* mouse = static_cast<QMouseEvent*>(event);
     const auto showState = [this](int state) {
         if (platform::Tag(Image8) == state) return;
         platform::setTag(Image8, state);
