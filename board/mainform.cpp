@@ -270,9 +270,9 @@ void TMainForm::createMenus() {
     Aidesdejeu2 = makeItem(Options2, "Aidesdejeu2", "Aides de &jeu...", 0,
                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
     // Opened from the menu, the options show the status line's text again afterwards.
-    for (const auto& [item, tab] : {std::pair{Affichage2, TOptionsDlg::DisplayTab},
-                                    std::pair{Son2, TOptionsDlg::SoundTab},
-                                    std::pair{Aidesdejeu2, TOptionsDlg::GameAidsTab}})
+    for (const auto& [item, tab] :
+         {std::pair{Affichage2, TOptionsDlg::DisplayTab}, std::pair{Son2, TOptionsDlg::SoundTab},
+          std::pair{Aidesdejeu2, TOptionsDlg::GameAidsTab}})
         connect(item, &QAction::triggered, this, [this, tab = tab] {
             OpenOptionsDialog(tab);
             ShowHintText();

@@ -97,7 +97,8 @@ void resignOffer(const std::string& fields) {
         answer = gameHost().showMessage(resignQuestion(*kind), 67);
     }
     // The box ran the pump: the match may have ended or changed while it was open.
-    if (!gameInPlay() || OpponentName != opponent) return refuse("Resign:", fields, "the game ended meanwhile");
+    if (!gameInPlay() || OpponentName != opponent)
+        return refuse("Resign:", fields, "the game ended meanwhile");
     if (answer == 1) {
         SendCommand("#ResignOk:" + fields);
         ResignState = *kind;
@@ -189,8 +190,12 @@ struct Reply {
 };
 
 constexpr Reply Replies[] = {
-    {"Resign:", resignOffer},      {"ResignOk:", resignAnswer}, {"Auto:", autoFinishRequest},
-    {"AutoOk:", autoFinishAnswer}, {"Ping:", ping},             {"PingR:", pingAnswer},
+    {"Resign:", resignOffer},
+    {"ResignOk:", resignAnswer},
+    {"Auto:", autoFinishRequest},
+    {"AutoOk:", autoFinishAnswer},
+    {"Ping:", ping},
+    {"PingR:", pingAnswer},
     {"ModalM:", gameChatLine},
 };
 

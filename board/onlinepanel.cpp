@@ -58,7 +58,8 @@ public:
         return QSize(width, bounds.height());
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const QString text = index.data().toString();
         const bool selected = option.state.testFlag(QStyle::State_Selected);
         QRect rect = option.rect;

@@ -34,7 +34,8 @@ std::string formatText(const std::string& Text, std::initializer_list<std::strin
 
 std::string fixedDecimals(double Value, int Decimals) {
     char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, Value, std::chars_format::fixed, Decimals);
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, Value, std::chars_format::fixed, Decimals);
     return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 

@@ -119,7 +119,8 @@ TEST_F(MainFormTextsTest, TheOnlinePanelIsShotInEachLanguage) {
         OpponentName = "bob";
         form->showPlayerNames("Tester", "bob");
         form->addGameChatLine("- bonjour, bonne partie");
-        form->addGameChatLine("\xA7- merci, \xE0 vous aussi ! Une ligne assez longue pour passer \xE0 la suivante");
+        form->addGameChatLine(
+            "\xA7- merci, \xE0 vous aussi ! Une ligne assez longue pour passer \xE0 la suivante");
         form->Memo1->setPlainText(QStringLiteral("tr\u00E8s bien"));
         form->show();
         QApplication::processEvents();

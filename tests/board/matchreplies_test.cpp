@@ -40,7 +40,8 @@ protected:
         net::resetNetworkUnit();
         net::installGameLink(&link);
         net::setTickSource(fakeTickCount);
-        InstallTraceWriters([](const std::string&) {}, [this](const std::string& text) { errors.push_back(text); });
+        InstallTraceWriters([](const std::string&) {},
+                            [this](const std::string& text) { errors.push_back(text); });
         board::installMatchReplies({[this](const std::string& line) { chatLines.push_back(line); },
                                     [this](bool enabled) { pingEnabled.push_back(enabled); }});
         Connected = true;

@@ -72,7 +72,9 @@ TEST_F(OnlinePanelTest, EnterInTheChatLineSendsItToTheOpponentOnly) {
         std::string sent; // empty: nothing
     };
     const Case cases[] = {
-        {"bob", "42", "@SToSP:42:#ModalM:a\xA6" "b|"},
+        {"bob", "42",
+         "@SToSP:42:#ModalM:a\xA6"
+         "b|"},
         {ComputerOpponentName, "42", ""},
         {"bob", "-1", ""},
         {"bob", "", ""},
@@ -93,7 +95,8 @@ TEST_F(OnlinePanelTest, EnterInTheChatLineSendsItToTheOpponentOnly) {
         }
         EXPECT_EQ(link.writes, std::vector<std::string>{c.sent});
         ASSERT_EQ(form->ListBox1->count(), 1);
-        EXPECT_EQ(platform::fromUi(form->ListBox1->item(0)->text()), "\xA7- a\xA6" "b");
+        EXPECT_EQ(platform::fromUi(form->ListBox1->item(0)->text()), "\xA7- a\xA6"
+                                                                     "b");
         EXPECT_EQ(form->ListBox1->currentRow(), 0);
         EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
     }
@@ -152,7 +155,7 @@ TEST_F(OnlinePanelTest, TheWindowPreviewsTheKeysOfTheTurn) {
         QWidget* target;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        int confirm;      // MoveConfirmAnswer afterwards
+        int confirm; // MoveConfirmAnswer afterwards
         bool dieOfSeven;
     };
     const Case cases[] = {

@@ -14,7 +14,7 @@ TEST(FormatText, EachConversionTakesTheNextValue) {
         {"(points at stake: %d)", {"8"}, "(points at stake: 8)"},
         {"Response time for %s: %.2f s", {"bob", "0.25"}, "Response time for bob: 0.25 s"},
         {"100%% sure, %5.1f", {"x"}, "100% sure, x"},
-        {"%d and %d", {"1"}, "1 and "},   // a conversion without a value is dropped
+        {"%d and %d", {"1"}, "1 and "}, // a conversion without a value is dropped
         {"no place holder", {"1"}, "no place holder"},
         {"ends in %", {}, "ends in %"},
         {"ends in %.2", {"1"}, "ends in %.2"}, // an unfinished conversion stays as written
