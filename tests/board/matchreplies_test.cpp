@@ -9,6 +9,7 @@
 #include "net/clock.h"
 #include "net/dispatcher.h"
 #include "net/gamelink.h"
+#include "serverlink.h"
 #include "net/protocol.h"
 #include "net/trace.h"
 
@@ -18,15 +19,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingLink : public net::GameLink {
-public:
-    void write(const std::string& text) override { writes.push_back(text); }
-    void close() override {}
-    void pauseReading(bool) override {}
-    void drop() override {}
-    std::vector<std::string> writes;
-};
 
 std::uint32_t fakeTicks = 0;
 std::uint32_t fakeTickCount() {
@@ -42,15 +34,11 @@ protected:
         net::setTickSource(fakeTickCount);
         InstallTraceWriters([](const std::string&) {},
                             [this](const std::string& text) { errors.push_back(text); });
-        board::installMatchReplies({[this](const std::string& line) { chatLines.push_back(line); },
-                                    [this](bool enabled) { pingEnabled.push_back(enabled); }});
         Connected = true;
         LoginName = "me";
-        OpponentName = "bob";
-        RemoteSide = 2;
         SideToPlay = 2;
-        GameState = StateMoving;
         CubeValue = 1;
+        startCase();
     }
     void TearDown() override {
         board::removeMatchReplies();
@@ -84,7 +72,7 @@ protected:
         return messages;
     }
 
-    RecordingLink link;
+    ServerLink link;
     std::vector<std::string> errors;
     std::vector<std::string> chatLines;
     std::vector<bool> pingEnabled;

@@ -11,6 +11,7 @@
 #include "board/matchsession.h"
 #include "net/dispatcher.h"
 #include "net/gamelink.h"
+#include "serverlink.h"
 #include "net/protocol.h"
 #include "platform/components.h"
 #include "platform/cp1252.h"
@@ -28,18 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class RecordingLink : public net::GameLink {
-public:
-    void write(const std::string& text) override {
-        writes.push_back(text);
-        if (text.rfind("@Purge:", 0) == 0) PurgeReplied = true; // the server's answer, at once
-    }
-    void close() override {}
-    void pauseReading(bool) override {}
-    void drop() override {}
-    std::vector<std::string> writes;
-};
 
 class OnlinePanelTest : public GameWindowTest {
 protected:
@@ -61,7 +50,7 @@ protected:
         });
     }
 
-    RecordingLink link;
+    ServerLink link;
     std::vector<std::string> asked;
 };
 
