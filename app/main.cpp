@@ -5,6 +5,7 @@
 #include "foundation/core/pumphook.h"
 #include "foundation/settings.h"
 #include "lobby/openlobby.h"
+#include "lobby/pubdlg.h"
 #include "lobby/servdlg.h"
 #include "net/browser.h"
 #include "net/connectdlg.h"
@@ -28,6 +29,8 @@ int main(int argc, char* argv[]) {
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
+    SetLastingWindowFactory(LastingWindow::PubDlg, lobby::CreatePubDlg);
+    StartupHooks().PrepareBannerClient = lobby::PrepareBannerClient;
     StartupHooks().OpenLobby = OpenLobby;
     // The browser search runs while the settings load, before their [Browser] Path is read.
     foundation::SettingsHooks settingsHooks;
