@@ -3,7 +3,9 @@
 
 #include "board/boardsurface.h"
 #include "board/mainform.h"
+#include "board/lastingwindows.h"
 #include "board/toolbuttonbox.h"
+#include "controls/pub.h"
 #include "boardfixture.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/texttable.h"
@@ -185,6 +187,37 @@ TEST_F(OnlinePanelTest, ClosingDuringAMatchAsksToStopIt) {
     EXPECT_TRUE(ReopenLobby);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], Text(274));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OnlinePanelTest, TheTickerShowsTheTextsInTurnAndStartsAgainAtAnEmptyOne) {
+    auto* ticker = new TPub(LastingWindowOf(LastingWindow::ServDlg));
+    ticker->setObjectName(QStringLiteral("Pub2"));
+    struct Case {
+        std::vector<std::string> texts; // entries 1 ..
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {{"one", "two", ""}, {"one", "two", "one", "two"}},
+        {{}, {"", "", ""}}, // an empty first entry is shown each time
+        {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o"},
+         {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "a"}},
+    };
+    for (const Case& c : cases) {
+        TickerTexts = {};
+        for (std::size_t i = 0; i < c.texts.size(); ++i)
+            TickerTexts[i + 1] = c.texts[i];
+        form->TickerIndex = 0;
+        std::vector<std::string> shown;
+        for (std::size_t i = 0; i < c.shown.size(); ++i) {
+            form->Timer4Timer();
+            shown.push_back(ticker->StaticText());
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 } // namespace
