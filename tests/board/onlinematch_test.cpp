@@ -308,6 +308,26 @@ struct PeerGame {
     }
     void send(const std::string& payload) { bob.play({PeerStep::send(payload)}); }
 
+    // The start-of-game line of game `g`: sent with `seedToSend` when the client has role "0" ("me":
+    // the peer begins, in the even games), else received; false, with the failure set, when unreadable.
+    bool startGame(int g, int seedToSend) {
+        std::string line = std::string(g % 2 ? "you:" : "me:") + std::to_string(seedToSend) + ":128:N:N";
+        if (bob.role() == 1) {
+            send(line);
+        } else if (std::optional<std::string> received = next()) {
+            line = *received;
+        }
+        const std::optional<board::GameStartLine> start = board::parseGameStartLine(line);
+        if (!start) {
+            failure = "bad start line " + line;
+            return false;
+        }
+        seed = static_cast<std::uint32_t>(start->seed);
+        // "you" names the line's receiver as the one who begins.
+        firstSide = start->receiverBegins == (bob.role() == 0) ? 2 : 1;
+        return true;
+    }
+
     // Plays one turn of `mover` on `board` (seen by the mover); false ends the game.
     void play(TBoard& board, int die1, int die2, bool sendPlay, const std::string* received) {
         TMoveList plays;
@@ -457,21 +477,10 @@ TEST_F(OnlineMatchTest, GamesArePlayedOutWithBothBoardsAgreeingAfterEveryTurn) {
         }
         PeerGame game{bob};
         for (int g = 0; g < Games && match.failure.empty(); ++g) {
-            // Sent when the client has role "0"; "me": the peer begins.
-            std::string line = std::string(g % 2 ? "you:" : "me:") + std::to_string(31 + g) + ":128:N:N";
-            if (bob.role() == 1) {
-                game.send(line);
-            } else if (std::optional<std::string> received = game.next()) {
-                line = *received;
-            }
-            const std::optional<board::GameStartLine> start = board::parseGameStartLine(line);
-            if (!start) {
-                match.failure = "bad start line " + line;
+            if (!game.startGame(g, 31 + g)) {
+                match.failure = game.failure;
                 break;
             }
-            game.seed = static_cast<std::uint32_t>(start->seed);
-            // "you" names the line's receiver as the one who begins.
-            game.firstSide = start->receiverBegins == (bob.role() == 0) ? 2 : 1;
             game.run();
             match.boards.push_back(game.boards);
             match.failure = game.failure;
@@ -650,19 +659,10 @@ TEST_F(OnlineMatchTest, AScoredMatchEndsWithACubeTakenOneDroppedAndResignations)
         PeerGame game{bob};
         game.peerDoubles = false;
         for (std::size_t g = 0; g < plans.size() && match.failure.empty(); ++g) {
-            std::string line = std::string(g % 2 ? "you:" : "me:") + std::to_string(51 + g) + ":128:N:N";
-            if (bob.role() == 1) {
-                game.send(line);
-            } else if (std::optional<std::string> received = game.next()) {
-                line = *received;
-            }
-            const std::optional<board::GameStartLine> start = board::parseGameStartLine(line);
-            if (!start) {
-                match.failure = "bad start line " + line;
+            if (!game.startGame(static_cast<int>(g), 51 + static_cast<int>(g))) {
+                match.failure = game.failure;
                 break;
             }
-            game.seed = static_cast<std::uint32_t>(start->seed);
-            game.firstSide = start->receiverBegins == (bob.role() == 0) ? 2 : 1;
             game.resignKind = plans[g].resignKind;
             game.resignOnceDoubled = plans[g].resignOnceDoubled;
             game.resignAnswer.clear();
