@@ -16,6 +16,7 @@
 #include "foundation/translate.h"
 #include "lobby/invitations.h"
 #include "lobby/listrows.h"
+#include "lobby/elodlg.h"
 #include "lobby/lobbylists.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/loginfields.h"
@@ -144,6 +145,7 @@ TServDlg::TServDlg(QWidget* parent, net::GameConnection* connection)
     });
     connect(m_lists->lobbyCopyTimer(), &QTimer::timeout, this, &TServDlg::UpdateLobbyLayout);
 
+    actions.fillEloDialog = FillEloDialog;
     connectCommands();
     installHooks();
     new lobby::LobbyInvitations(*this);
