@@ -4,6 +4,8 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/pumphook.h"
 #include "foundation/settings.h"
+#include "lobby/cartedlg.h"
+#include "lobby/histdlg.h"
 #include "lobby/openlobby.h"
 #include "lobby/servdlg.h"
 #include "net/browser.h"
@@ -28,6 +30,8 @@ int main(int argc, char* argv[]) {
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
+    SetLastingWindowFactory(LastingWindow::HistDlg, CreateHistDlg);
+    SetLastingWindowFactory(LastingWindow::CarteDlg, CreateCarteDlg);
     StartupHooks().OpenLobby = OpenLobby;
     // The browser search runs while the settings load, before their [Browser] Path is read.
     foundation::SettingsHooks settingsHooks;

@@ -38,9 +38,12 @@ namespace net {
 class GameConnection;
 }
 namespace lobby {
+class CardPage;
+class CardReplies;
 class LobbyLists;
 class LobbyModel;
 class PresenceReplies;
+class RankingPage;
 struct RowContext;
 } // namespace lobby
 
@@ -121,6 +124,9 @@ public:
     lobby::LobbyModel& model() { return *m_model; }
     lobby::LobbyLists& lists() { return *m_lists; }
     net::GameConnection& Sockets1() { return *m_connection; }
+    // The ranking tab and the visit-card tab of TabbedNotebook1.
+    lobby::RankingPage& ranking() { return *m_ranking; }
+    lobby::CardPage& cardPage() { return *m_cardPage; }
 
     // ---- Commands
     void FormCreate();
@@ -157,6 +163,9 @@ private:
     std::unique_ptr<lobby::LobbyLists> m_lists;
     std::unique_ptr<lobby::PresenceReplies> m_replies;
     std::unique_ptr<net::GameConnection> m_connection;
+    lobby::RankingPage* m_ranking = nullptr;
+    lobby::CardPage* m_cardPage = nullptr;
+    std::unique_ptr<lobby::CardReplies> m_cards;
     QTimer* m_connectTimer = nullptr;
 };
 
