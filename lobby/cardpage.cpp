@@ -193,6 +193,7 @@ void CardPage::fill(const CardFields& card, const std::string& email, const std:
     Edit4->setText(platform::toUi(card.free2));
     Edit3->setText(platform::toUi(email));
     Edit7->setText(platform::toUi(location));
+    Edit9->setText(m_loginPassword->text());
     CheckBox1->setChecked(card.sex == "M");
     CheckBox2->setChecked(card.sex == "F");
     setNameColour(card.name.empty());

@@ -179,7 +179,8 @@ bool TCarteDlg::loadMap(int n) {
 void TCarteDlg::setCardHeight(bool expanded) {
     const int mapWidth = Image4->pixmap().isNull() ? CardWidth : Image4->width();
     const int width = std::max(CardWidth, mapWidth);
-    Image4->move((width - mapWidth) / 2, CardHeight);
+    // The map keeps its top-left corner, which locations are measured from, whichever map is shown.
+    Image4->move(0, CardHeight);
     Panel1->setGeometry(0, CardHeight + Image4->height(), width, PanelHeight);
     Shape1->resize(width, CardHeight);
     const int height = expanded ? CardHeight + Image4->height() + (m_editable ? PanelHeight : 0) : CardHeight;
