@@ -8,8 +8,9 @@
 #include "foundation/makechild.h"
 #include "foundation/messagedlg.h"
 #include "lobby/cardreplies.h"
-#include "lobby/listrows.h"
+#include "controls/flagpictures.h"
 #include "lobby/loginfields.h"
+#include "lobby/modellist.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
 #include "net/requests.h"
@@ -22,9 +23,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
+#include <QIcon>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -38,20 +38,6 @@ namespace {
 constexpr int PasswordCheckCaption = 278;
 constexpr int PasswordCheckPrompt = 286;
 constexpr int BadPasswordText = 117;
-
-// Draws each item of a country box as its flag and name.
-class CountryItemDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->fillRect(option.rect, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
-        painter->setFont(option.font);
-        ComboBox3DrawItem(*painter, option.rect.adjusted(0, 1, 0, 0),
-                          platform::fromUi(index.data(Qt::DisplayRole).toString()),
-                          selected ? clHighlightText : clWindowText);
-    }
-};
 
 QLabel* label(QWidget* parent, const char* name, const char* caption, QRect geometry) {
     auto* l = makeChild<QLabel>(parent, name);
@@ -113,8 +99,16 @@ std::string countryCodeOf(const std::string& item) {
     return bar == std::string::npos ? std::string() : TrimWhite(item.substr(bar + 1));
 }
 
-void drawCountryItems(QComboBox* box) {
-    box->setItemDelegate(new CountryItemDelegate(box));
+void addCountryItem(QComboBox& box, const std::string& item) {
+    const std::size_t bar = item.rfind('|');
+    const std::string name = TrimWhite(item.substr(0, bar));
+    box.addItem(QIcon(controls::smallFlag(countryCodeOf(item))), platform::toUi(name), platform::toUi(item));
+}
+
+std::string countryItemAt(const QComboBox& box, int index) {
+    const int i = index < 0 ? box.currentIndex() : index;
+    if (i < 0 || i >= box.count()) return {};
+    return platform::fromUi(box.itemData(i).toString());
 }
 
 CardPage::CardPage(QTabWidget* notebook, QLineEdit* loginName, QLineEdit* loginPassword)
@@ -140,7 +134,6 @@ CardPage::CardPage(QTabWidget* notebook, QLineEdit* loginName, QLineEdit* loginP
     Label9 = label(box, "Label9", "&Pays :", QRect(8, 126, 90, 20));
     ComboBox3 = makeChild<QComboBox>(box, "ComboBox3");
     ComboBox3->setGeometry(100, 124, 240, 22);
-    drawCountryItems(ComboBox3);
     Button19 = button(box, "Button19", "&Localiser sur la carte", QRect(100, 150, 240, 24));
     Label10 = label(box, "Label10", "E&mail :", QRect(8, 182, 90, 20));
     Edit3 = edit(box, "Edit3", 180, QRect(100, 180, 240, 22));
@@ -182,7 +175,7 @@ void CardPage::loadCountries(const std::vector<std::string>& items) {
     m_filling = true;
     ComboBox3->clear();
     for (const std::string& item : items)
-        ComboBox3->addItem(platform::toUi(item));
+        addCountryItem(*ComboBox3, item);
     m_filling = filling;
 }
 
@@ -199,7 +192,7 @@ void CardPage::fill(const CardFields& card, const std::string& email, const std:
     setNameColour(card.name.empty());
     int country = 0;
     for (int i = 0; i < ComboBox3->count(); ++i)
-        if (countryCodeOf(platform::fromUi(ComboBox3->itemText(i))) == card.country) {
+        if (countryCodeOf(countryItemAt(*ComboBox3, i)) == card.country) {
             country = i;
             break;
         }
@@ -261,7 +254,7 @@ bool CardPage::Button17Click() {
     SendPlayerInfo(login, password, platform::fromUi(Edit5->text()), platform::fromUi(Edit6->text()),
                    CheckBox1->isChecked(), CheckBox2->isChecked(), seam.playsWhite(), seam.readsGeneralMessages(),
                    false, platform::fromUi(Edit4->text()));
-    const std::string code = countryCodeOf(platform::fromUi(ComboBox3->currentText()));
+    const std::string code = countryCodeOf(countryItemAt(*ComboBox3));
     if (!code.empty())
         SendCommand("@Pays:" + code + ":" + platform::fromUi(Edit3->text()) + ":" + platform::fromUi(Edit7->text()));
     setNameColour(Edit5->text().isEmpty());

@@ -28,8 +28,10 @@ struct CardFields;
 std::vector<std::string> countryItems(int language);
 // The code after the "|" of a country item, without blanks.
 std::string countryCodeOf(const std::string& item);
-// A country box draws each item as its flag and name.
-void drawCountryItems(QComboBox* box);
+// A country box shows each item as its flag and name and keeps the whole "name|code" item.
+void addCountryItem(QComboBox& box, const std::string& item);
+// The "name|code" item at that index (the current one for -1); empty when there is none.
+std::string countryItemAt(const QComboBox& box, int index = -1);
 
 class CardPage : public QObject {
     Q_OBJECT

@@ -179,8 +179,7 @@ bool TCarteDlg::loadMap(int n) {
 void TCarteDlg::setCardHeight(bool expanded) {
     const int mapWidth = Image4->pixmap().isNull() ? CardWidth : Image4->width();
     const int width = std::max(CardWidth, mapWidth);
-    // The map keeps its top-left corner, which locations are measured from, whichever map is shown.
-    Image4->move(0, CardHeight);
+    Image4->move((width - mapWidth) / 2, CardHeight);
     Panel1->setGeometry(0, CardHeight + Image4->height(), width, PanelHeight);
     Shape1->resize(width, CardHeight);
     const int height = expanded ? CardHeight + Image4->height() + (m_editable ? PanelHeight : 0) : CardHeight;
@@ -210,11 +209,11 @@ void TCarteDlg::ShowPlayerMap(const std::string& Location, bool Editable) {
     // A map number the server should not send shows the world map, never some other file.
     loadMap(lobby::mapOfLocation(n));
     const bool expanded = lobby::cardSeam().locationVisible();
-    Image5->setEnabled(Editable);
+    // The marker stays enabled (a disabled picture would be drawn grey); m_editable says whether it moves.
     SpeedButton1->setVisible(Editable);
     Image5->setVisible(marker);
-    placeMarker(centre);
     setCardHeight(expanded);
+    placeMarker(centre);
     Image5->setVisible(marker && expanded);
     if (!marker) Timer1->stop();
 }
@@ -253,7 +252,7 @@ void TCarteDlg::ShowCountryFlag(const std::string& Code) {
 
 void TCarteDlg::Image3Click() {
     setCardHeight(height() <= CardHeight);
-    if (Image5->isEnabled() || height() > CardHeight) Image5->setVisible(height() > CardHeight);
+    if (m_editable || height() > CardHeight) Image5->setVisible(height() > CardHeight);
 }
 
 void TCarteDlg::Timer1Timer() {
@@ -265,6 +264,8 @@ void TCarteDlg::SpeedButton2Click() {
     const QPoint centre = markerCentre();
     MapNumber = next;
     loadMap(next);
+    // Locations are measured from the map's corner, which moves with the map's width.
+    setCardHeight(height() > CardHeight);
     placeMarker(centre);
 }
 

@@ -11,6 +11,7 @@
 #include "lobby/cardreplies.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/modellist.h"
+#include "lobby/rankingpage.h"
 #include "net/fields.h"
 #include "net/protocol.h"
 #include "net/requests.h"
@@ -133,7 +134,7 @@ THistDlg::THistDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("HistDlg"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(QStringLiteral("Historique"));
-    setFixedSize(420, 330);
+    setFixedSize(450, 330);
     Translate1 = makeChild<TTranslate>(this, "Translate1");
     Label1 = makeChild<QLabel>(this, "Label1");
     Label1->setText(QStringLiteral("&Nom  du joueur :"));
@@ -144,22 +145,22 @@ THistDlg::THistDlg(QWidget* parent) : QDialog(parent) {
     Label1->setBuddy(Edit1);
     Label2 = makeChild<QLabel>(this, "Label2");
     Label2->setText(QString::fromUtf8("N&ombre de match affiché (max = 20)"));
-    Label2->setGeometry(8, 38, 230, 20);
+    Label2->setGeometry(8, 38, 250, 20);
     SpinEdit1 = makeChild<QSpinBox>(this, "SpinEdit1");
     SpinEdit1->setRange(1, 20);
     SpinEdit1->setValue(20);
-    SpinEdit1->setGeometry(240, 36, 60, 22);
+    SpinEdit1->setGeometry(258, 36, 54, 22);
     Label2->setBuddy(SpinEdit1);
     Button1 = makeChild<QPushButton>(this, "Button1");
     Button1->setText(QStringLiteral("&Demande"));
-    Button1->setGeometry(320, 6, 90, 25);
+    Button1->setGeometry(350, 6, 90, 25);
     Button1->setDefault(true);
     Button2 = makeChild<QPushButton>(this, "Button2");
     Button2->setText(QStringLiteral("&Ferme"));
-    Button2->setGeometry(320, 34, 90, 25);
+    Button2->setGeometry(350, 34, 90, 25);
 
     Header1 = makeChild<THeaderSort>(this, "Header1");
-    Header1->setGeometry(4, 66, 412, 18);
+    Header1->setGeometry(4, 66, 442, 18);
     for (const auto& [text, width] : std::initializer_list<std::pair<const char*, int>>{
              {"Date Heure", 81}, {"Adversaire", 111}, {"Sc.", 29}, {"M", 27}, {"Elo/Exp adv", 73}, {"Elo/Exp", 73},
              {"", 8}})
@@ -167,8 +168,11 @@ THistDlg::THistDlg(QWidget* parent) : QDialog(parent) {
     Header1->setAllowResize(true);
     Header1->setUpandDown(false);
     ListBox1 = makeChild<TGListBox>(this, "ListBox1");
-    ListBox1->setGeometry(4, 84, 412, 240);
+    ListBox1->setGeometry(4, 84, 442, 240);
     ListBox1->setItemHeight(13);
+    const QFont small = lobby::smallListFont(font());
+    Header1->setFont(small);
+    ListBox1->setFont(small);
     ListBox1->OnDrawItem = [this](TGListBox& list, int index, const QRect& rect, TOwnerDrawState state) {
         ListBox1DrawItem(list, index, rect, state);
     };
@@ -277,7 +281,8 @@ void THistDlg::ListBox1DrawItem(TGListBox& list, int index, const QRect& rect, T
         const std::string text = column == ColumnCount
                                      ? lobby::historyFlagText(HistoryColumnText(line, column), Language)
                                      : HistoryColumnText(line, column);
-        const int width = Header1->GetSectionWidth(column - 1);
+        // The last column runs to the row's right edge, as the header's last section does.
+        const int width = column == ColumnCount ? rect.right() + 1 - x : Header1->GetSectionWidth(column - 1);
         canvas.Painter->save();
         canvas.Painter->setClipRect(QRect(x, rect.top(), width, rect.height()).intersected(rect));
         canvas.TextOut(x, rect.top(), text);

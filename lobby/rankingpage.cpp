@@ -56,6 +56,12 @@ void addSections(THeaderSort* header, std::initializer_list<std::pair<const char
 
 } // namespace
 
+QFont smallListFont(QFont base) {
+    base.setPixelSize(11);
+    base.setStretch(QFont::Condensed);
+    return base;
+}
+
 std::string FormatRankingMatches(const std::string& field) {
     int values[3] = {};
     std::size_t start = 0;
@@ -132,6 +138,9 @@ RankingPage::RankingPage(QTabWidget* notebook, const LobbyModel& model, QLineEdi
     ListBox5 = makeChild<TGListBox>(Tab, "ListBox5");
     ListBox5->setGeometry(2, 20, 350, 298);
     ListBox5->setItemHeight(14);
+    const QFont small = smallListFont(ListBox5->font());
+    for (QWidget* w : std::initializer_list<QWidget*>{Header1, Header2, ListBox5})
+        w->setFont(small);
     ListBox5->OnDrawItem = [this](TGListBox& list, int index, const QRect& rect, TOwnerDrawState state) {
         drawRow(list, index, rect, state);
     };
@@ -141,7 +150,6 @@ RankingPage::RankingPage(QTabWidget* notebook, const LobbyModel& model, QLineEdi
     SpeedButton5 = speedButton(Tab, "SpeedButton5", "Un pays", QRect(170, 324, 60, 24));
     ComboBox5 = makeChild<QComboBox>(Tab, "ComboBox5");
     ComboBox5->setGeometry(232, 324, 70, 24);
-    drawCountryItems(ComboBox5);
     SpeedButton4 = speedButton(Tab, "SpeedButton4", "Web", QRect(304, 324, 48, 24));
 
     PopupMenu3 = makeChild<QMenu>(Tab, "PopupMenu3");
@@ -195,7 +203,7 @@ void RankingPage::SpeedButton3Click() {
 }
 
 void RankingPage::SpeedButton5Click() {
-    request("@ClassP:" + upperCase(countryCodeOf(platform::fromUi(ComboBox5->currentText()))), true);
+    request("@ClassP:" + upperCase(countryCodeOf(countryItemAt(*ComboBox5))), true);
 }
 
 void RankingPage::SpeedButton4Click() {

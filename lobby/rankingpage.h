@@ -7,6 +7,7 @@
 
 #include "platform/tcolor.h"
 
+#include <QFont>
 #include <QObject>
 
 #include <string>
@@ -25,6 +26,9 @@ struct TOwnerDrawState;
 namespace lobby {
 
 class LobbyModel;
+
+// The ranking and history lists' font: their columns are sized in pixels for a small, narrow face.
+QFont smallListFont(QFont base);
 
 // A ranking row's matches field "+W -L =O" as "%d (+%d -%d)" with the total, W and L; any other text
 // unchanged.

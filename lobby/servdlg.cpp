@@ -384,7 +384,7 @@ void TServDlg::FormCreate() {
     // The ranking by country offers no borrowed flags ("(XX)" in a name); its first item stays.
     for (std::size_t i = 0; i < countries.size(); ++i)
         if (i == 0 || countries[i].find('(') == std::string::npos)
-            m_ranking->ComboBox5->addItem(platform::toUi(countries[i]));
+            lobby::addCountryItem(*m_ranking->ComboBox5, countries[i]);
     foundation::translateForm(*Translate1, "Server.US");
     ExpandHints(this);
     for (int i = 0; i < ServerCount; ++i)

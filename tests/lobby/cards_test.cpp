@@ -19,6 +19,7 @@
 #include "lobby/lobbymodel.h"
 #include "lobby/rankingpage.h"
 #include "lobby/servdlg.h"
+#include "lobby/servertime.h"
 #include "net/dispatcher.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
@@ -165,7 +166,7 @@ TEST_F(CardsTest, TheOwnCardIsFilledAfterTheLoginEditedSentAndReadBack) {
     EXPECT_EQ(card().Edit6->text(), QStringLiteral("Paris"));
     EXPECT_TRUE(card().CheckBox2->isChecked());
     EXPECT_FALSE(card().CheckBox1->isChecked());
-    EXPECT_EQ(lobby::countryCodeOf(platform::fromUi(card().ComboBox3->currentText())), "FR");
+    EXPECT_EQ(lobby::countryCodeOf(lobby::countryItemAt(*card().ComboBox3)), "FR");
     EXPECT_EQ(card().Edit3->text(), QStringLiteral("anna@example.org"));
     EXPECT_EQ(card().Edit7->text(), QStringLiteral("120/80/1"));
     EXPECT_FALSE(card().Button17->isEnabled());
@@ -177,7 +178,7 @@ TEST_F(CardsTest, TheOwnCardIsFilledAfterTheLoginEditedSentAndReadBack) {
     card().CheckBox1->click();
     EXPECT_FALSE(card().CheckBox2->isChecked());
     for (int i = 0; i < card().ComboBox3->count(); ++i)
-        if (lobby::countryCodeOf(platform::fromUi(card().ComboBox3->itemText(i))) == "DE")
+        if (lobby::countryCodeOf(lobby::countryItemAt(*card().ComboBox3, i)) == "DE")
             card().ComboBox3->setCurrentIndex(i);
     card().Edit3->setText(QStringLiteral("anna@example.net"));
     ASSERT_TRUE(card().Button17Click());
@@ -195,7 +196,7 @@ TEST_F(CardsTest, TheOwnCardIsFilledAfterTheLoginEditedSentAndReadBack) {
     EXPECT_EQ(card().Edit5->text(), QStringLiteral("Anna S."));
     EXPECT_EQ(card().Edit4->text(), QStringLiteral("Backgammon: toujours"));
     EXPECT_TRUE(card().CheckBox1->isChecked());
-    EXPECT_EQ(lobby::countryCodeOf(platform::fromUi(card().ComboBox3->currentText())), "DE");
+    EXPECT_EQ(lobby::countryCodeOf(lobby::countryItemAt(*card().ComboBox3)), "DE");
     EXPECT_EQ(card().Edit3->text(), QStringLiteral("anna@example.net"));
     EXPECT_EQ(cardsShown, 0);
     EXPECT_TRUE(messages.empty());
@@ -432,7 +433,7 @@ TEST_F(CardsTest, TheThreeRankingsAndOneCountryAreShownRowByRow) {
     EXPECT_FALSE(ranking().Header2->isVisibleTo(ranking().Tab));
 
     for (int i = 0; i < ranking().ComboBox5->count(); ++i)
-        if (lobby::countryCodeOf(platform::fromUi(ranking().ComboBox5->itemText(i))) == "FR")
+        if (lobby::countryCodeOf(lobby::countryItemAt(*ranking().ComboBox5, i)) == "FR")
             ranking().ComboBox5->setCurrentIndex(i);
     ASSERT_TRUE(requestAndWait(ranking().SpeedButton5));
     EXPECT_EQ(rows(*ranking().ListBox5),
@@ -456,6 +457,7 @@ TEST_F(CardsTest, EveryWindowIsTranslatedAndPhotographedInEachLanguage) {
         const std::string suffix = LanguageNames[language];
         Language = static_cast<std::uint8_t>(language);
         TranslationArchive = testsupport::buildArchivePath(language);
+        lobby::resetServerTimeOffset();
         delete CarteDlg;
         delete HistDlg;
         CreateCarteDlg();
