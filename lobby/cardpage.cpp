@@ -146,7 +146,8 @@ CardPage::CardPage(QTabWidget* notebook, QLineEdit* loginName, QLineEdit* loginP
     Edit7 = edit(box, "Edit7", 40, QRect(8, 236, 80, 22));
     Edit7->hide();
     ComboBox44 = makeChild<QComboBox>(box, "ComboBox44");
-    ComboBox44->addItems({QStringLiteral("Francais"), QStringLiteral("English"), QString::fromUtf8("Español")});
+    ComboBox44->addItems(
+        {QStringLiteral("Francais"), QStringLiteral("English"), QString::fromUtf8("Español")});
     ComboBox44->hide();
     Button17 = button(box, "Button17", "T&ransférer au serveur", QRect(100, 290, 240, 28));
     Button17->setEnabled(false);
@@ -229,8 +230,8 @@ void CardPage::Button19Click() {
 }
 
 void CardPage::voir() {
-    net::lobbyHooks().showMessage(platform::fromUi(Label16->text()) + " " + platform::fromUi(m_loginPassword->text()),
-                                  4);
+    net::lobbyHooks().showMessage(
+        platform::fromUi(Label16->text()) + " " + platform::fromUi(m_loginPassword->text()), 4);
 }
 
 bool CardPage::Button17Click() {
@@ -240,7 +241,8 @@ bool CardPage::Button17Click() {
     // Passwords are case-sensitive on the server, so a change of letter case alone is a change, and the
     // second typing must match byte for byte.
     if (password != platform::fromUi(m_loginPassword->text())) {
-        const auto confirm = cardSeam().confirmPassword ? cardSeam().confirmPassword() : askPasswordAgain(Tab);
+        const auto confirm =
+            cardSeam().confirmPassword ? cardSeam().confirmPassword() : askPasswordAgain(Tab);
         if (!confirm || *confirm != password) {
             if (confirm) net::lobbyHooks().showMessage(Text(BadPasswordText), 4);
             m_filling = true;
@@ -252,11 +254,12 @@ bool CardPage::Button17Click() {
     m_loginPassword->setText(Edit9->text());
     const CardSeam& seam = cardSeam();
     SendPlayerInfo(login, password, platform::fromUi(Edit5->text()), platform::fromUi(Edit6->text()),
-                   CheckBox1->isChecked(), CheckBox2->isChecked(), seam.playsWhite(), seam.readsGeneralMessages(),
-                   false, platform::fromUi(Edit4->text()));
+                   CheckBox1->isChecked(), CheckBox2->isChecked(), seam.playsWhite(),
+                   seam.readsGeneralMessages(), false, platform::fromUi(Edit4->text()));
     const std::string code = countryCodeOf(countryItemAt(*ComboBox3));
     if (!code.empty())
-        SendCommand("@Pays:" + code + ":" + platform::fromUi(Edit3->text()) + ":" + platform::fromUi(Edit7->text()));
+        SendCommand("@Pays:" + code + ":" + platform::fromUi(Edit3->text()) + ":" +
+                    platform::fromUi(Edit7->text()));
     setNameColour(Edit5->text().isEmpty());
     Button17->setEnabled(false);
     return true;

@@ -190,8 +190,8 @@ CardReplies::CardReplies(CardPage& card, RankingPage& ranking) : m_card(card), m
 }
 
 CardReplies::~CardReplies() {
-    for (const char* name : {"GetInfo:", "GetInfo2:", "GetInfoI:", "GetInfo2I:", "Summary:", "SummaryI:", "History:",
-                             "Class:", "SetPos:", "SeePos:"})
+    for (const char* name : {"GetInfo:", "GetInfo2:", "GetInfoI:", "GetInfo2I:", "Summary:", "SummaryI:",
+                             "History:", "Class:", "SetPos:", "SeePos:"})
         net::registerServerHandler(name, nullptr);
 }
 

@@ -185,7 +185,7 @@ void TCarteDlg::setCardHeight(bool expanded) {
     const int height = expanded ? CardHeight + Image4->height() + (m_editable ? PanelHeight : 0) : CardHeight;
     Image4->setVisible(expanded);
     Panel1->setVisible(expanded && m_editable);
-    Image5->setVisible(expanded && Image5->isVisible());
+    Image5->setVisible(expanded && m_markerShown);
     setFixedSize(width, height);
     Label211->setText(height > CardHeight ? QStringLiteral("-") : QStringLiteral("+"));
     PlaceDialog(this);
@@ -211,10 +211,9 @@ void TCarteDlg::ShowPlayerMap(const std::string& Location, bool Editable) {
     const bool expanded = lobby::cardSeam().locationVisible();
     // The marker stays enabled (a disabled picture would be drawn grey); m_editable says whether it moves.
     SpeedButton1->setVisible(Editable);
-    Image5->setVisible(marker);
+    m_markerShown = marker;
     setCardHeight(expanded);
     placeMarker(centre);
-    Image5->setVisible(marker && expanded);
     if (!marker) Timer1->stop();
 }
 
@@ -252,11 +251,11 @@ void TCarteDlg::ShowCountryFlag(const std::string& Code) {
 
 void TCarteDlg::Image3Click() {
     setCardHeight(height() <= CardHeight);
-    if (m_editable || height() > CardHeight) Image5->setVisible(height() > CardHeight);
+    Image5->setVisible(m_markerShown && height() > CardHeight);
 }
 
 void TCarteDlg::Timer1Timer() {
-    if (!m_editable) Image5->setVisible(!Image5->isVisible());
+    if (!m_editable && m_markerShown) Image5->setVisible(!Image5->isVisible());
 }
 
 void TCarteDlg::SpeedButton2Click() {

@@ -99,6 +99,7 @@ private:
     void close1();
 
     bool m_editable = false;
+    bool m_markerShown = false; // the card has a location, or is the user's own
     bool m_dragging = false;
 };
 

@@ -95,7 +95,8 @@ std::string historySortKey(const std::string& line, int column) {
     }
     case 3: {
         // One character per score difference, so that the largest win sorts first.
-        const int difference = number(HistoryField(line, 4)).value_or(0) - number(HistoryField(line, 5)).value_or(0);
+        const int difference =
+            number(HistoryField(line, 4)).value_or(0) - number(HistoryField(line, 5)).value_or(0);
         return std::string(1, static_cast<char>(std::clamp(difference + 70, 0, 255)));
     }
     case 4:
@@ -112,10 +113,9 @@ void sortHistoryLines(std::vector<std::string>& lines, int column) {
         keyed.emplace_back(historySortKey(line, column), std::move(line));
     // Keys compare as Windows-1252 bytes, unsigned.
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return std::lexicographical_compare(b.first.begin(), b.first.end(), a.first.begin(), a.first.end(),
-                                            [](char x, char y) {
-                                                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-                                            });
+        return std::lexicographical_compare(
+            b.first.begin(), b.first.end(), a.first.begin(), a.first.end(),
+            [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
     });
     for (std::size_t i = 0; i < lines.size(); ++i)
         lines[i] = std::move(keyed[i].second);
@@ -161,9 +161,13 @@ THistDlg::THistDlg(QWidget* parent) : QDialog(parent) {
 
     Header1 = makeChild<THeaderSort>(this, "Header1");
     Header1->setGeometry(4, 66, 442, 18);
-    for (const auto& [text, width] : std::initializer_list<std::pair<const char*, int>>{
-             {"Date Heure", 81}, {"Adversaire", 111}, {"Sc.", 29}, {"M", 27}, {"Elo/Exp adv", 73}, {"Elo/Exp", 73},
-             {"", 8}})
+    for (const auto& [text, width] : std::initializer_list<std::pair<const char*, int>>{{"Date Heure", 81},
+                                                                                        {"Adversaire", 111},
+                                                                                        {"Sc.", 29},
+                                                                                        {"M", 27},
+                                                                                        {"Elo/Exp adv", 73},
+                                                                                        {"Elo/Exp", 73},
+                                                                                        {"", 8}})
         Header1->SetSectionWidth(Header1->Add(text), width);
     Header1->setAllowResize(true);
     Header1->setUpandDown(false);

@@ -120,12 +120,17 @@ RankingPage::RankingPage(QTabWidget* notebook, const LobbyModel& model, QLineEdi
     notebook->insertTab(std::min(1, notebook->count()), Tab, QStringLiteral("C&lassement"));
     Header2 = makeChild<THeaderSort>(Tab, "Header2");
     Header2->setGeometry(2, 2, 350, 18);
-    addSections(Header2, {{"Place", 35}, {"Pays", 31}, {"Joueurs", 86}, {"Points Elo", 63}, {"Expérience", 65},
+    addSections(Header2, {{"Place", 35},
+                          {"Pays", 31},
+                          {"Joueurs", 86},
+                          {"Points Elo", 63},
+                          {"Expérience", 65},
                           {"Matchs", 43}});
     Header1 = makeChild<THeaderSort>(Tab, "Header1");
     Header1->setGeometry(2, 2, 350, 18);
-    addSections(Header1,
-                {{"Place", 35}, {"Drap.", 31}, {"Pays", 87}, {"Points Elo", 62}, {"Joueurs", 65}, {"Matchs", 43}});
+    addSections(
+        Header1,
+        {{"Place", 35}, {"Drap.", 31}, {"Pays", 87}, {"Points Elo", 62}, {"Joueurs", 65}, {"Matchs", 43}});
     Header1->hide();
     for (THeaderSort* header : {Header1, Header2}) {
         header->setAllowResize(true);
@@ -207,7 +212,7 @@ void RankingPage::SpeedButton5Click() {
 }
 
 void RankingPage::SpeedButton4Click() {
-    const char* page = Language == 1 ? "/link/Classement.html"
+    const char* page = Language == 1   ? "/link/Classement.html"
                        : Language == 2 ? "/link/Classement_us.html"
                        : Language == 3 ? "/link/Classement_sp.html"
                                        : nullptr;

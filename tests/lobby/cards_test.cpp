@@ -105,7 +105,8 @@ protected:
     }
     void logOut(const char* name) {
         ctl(std::string("drop ") + name);
-        ASSERT_TRUE(runUntil([this] { return dialog->Notebook1->currentIndex() == 0 && !Connected && !Connecting; }));
+        ASSERT_TRUE(
+            runUntil([this] { return dialog->Notebook1->currentIndex() == 0 && !Connected && !Connecting; }));
     }
     lobby::CardPage& card() { return dialog->cardPage(); }
     lobby::RankingPage& ranking() { return dialog->ranking(); }
@@ -247,9 +248,10 @@ TEST_F(CardsTest, APasswordChangeIsSentOnlyWhenTypedAgainByteForByte) {
 
 TEST_F(CardsTest, AnotherPlayersCardIsShownWithItsFlagMarksAndMap) {
     addAccount("anna", "pw");
-    addAccount("bob", "pw",
-               "name=Bob\\x20Brown free1=Berlin free2=Hi\\x80there sex=M country=DE member=1 rating=1612.5 exp=40 "
-               "location=60/50/1 won=12 lost=5 other=3");
+    addAccount(
+        "bob", "pw",
+        "name=Bob\\x20Brown free1=Berlin free2=Hi\\x80there sex=M country=DE member=1 rating=1612.5 exp=40 "
+        "location=60/50/1 won=12 lost=5 other=3");
     open();
     logInLobby("anna", "pw");
     whenCardShown([](TCarteDlg& c) {
@@ -318,9 +320,10 @@ TEST_F(CardsTest, HostileCountryCodesAndMapNumbersStayInsideTheirFoldersAndRange
         const char* location;
         QPoint marker;
     };
-    for (const Case& c : {Case{"../../../etc/passwd", "10/20/99", QPoint(10, 20)},
-                          Case{"..\\x2F..\\x2FM1", "10/20/-3", QPoint(10, 20)},
-                          Case{"FRANCEXX", "a/b/c", QPoint(0, 0)}, Case{"D\\xC9", "30/40/0", QPoint(30, 40)}}) {
+    for (const Case& c :
+         {Case{"../../../etc/passwd", "10/20/99", QPoint(10, 20)},
+          Case{"..\\x2F..\\x2FM1", "10/20/-3", QPoint(10, 20)}, Case{"FRANCEXX", "a/b/c", QPoint(0, 0)},
+          Case{"D\\xC9", "30/40/0", QPoint(30, 40)}}) {
         SCOPED_TRACE(c.country);
         ctl(std::string("account set bob country=") + c.country + " location=" + c.location);
         ASSERT_TRUE(showCardOf("bob", [&](TCarteDlg& card) {
@@ -336,11 +339,15 @@ TEST_F(CardsTest, AHistoryIsListedColouredAndSortedByEachColumn) {
     addAccount("anna", "pw");
     addAccount("bob", "pw");
     // Stored oldest first; the server lists the newest first.
-    ctl("account history bob at=1735812000 opponent=anna own=1 opp=5 length=5 rating=1500/10 opprating=1600/50");
-    ctl("account history bob at=1735689540 opponent=dave own=3 opp=1 length=3 rating=1505/13 opprating=1390/5");
-    ctl("account history bob at=1736929500 opponent=carl own=3 opp=3 length=11 rating=1510/12 opprating=1700/90 "
+    ctl("account history bob at=1735812000 opponent=anna own=1 opp=5 length=5 rating=1500/10 "
+        "opprating=1600/50");
+    ctl("account history bob at=1735689540 opponent=dave own=3 opp=1 length=3 rating=1505/13 "
+        "opprating=1390/5");
+    ctl("account history bob at=1736929500 opponent=carl own=3 opp=3 length=11 rating=1510/12 "
+        "opprating=1700/90 "
         "flag=2");
-    ctl("account history bob at=1736931000 opponent=Bea own=7 opp=0 length=7 rating=1520/11 opprating=1450/20 "
+    ctl("account history bob at=1736931000 opponent=Bea own=7 opp=0 length=7 rating=1520/11 "
+        "opprating=1450/20 "
         "flag=1");
     open();
     logInLobby("anna", "pw");
@@ -365,7 +372,8 @@ TEST_F(CardsTest, AHistoryIsListedColouredAndSortedByEachColumn) {
     };
     EXPECT_EQ(opponents(), (std::vector<std::string>{"Bea", "carl", "dave"})) << "three asked for";
     const std::vector<std::string> first = rows(*history.ListBox1);
-    EXPECT_EQ(HistoryField(first[0], 4) + "-" + HistoryField(first[0], 5) + " " + HistoryField(first[0], 9), "7-0 1");
+    EXPECT_EQ(HistoryField(first[0], 4) + "-" + HistoryField(first[0], 5) + " " + HistoryField(first[0], 9),
+              "7-0 1");
 
     history.SpinEdit1->setValue(20);
     history.Button1Click();
@@ -474,10 +482,11 @@ TEST_F(CardsTest, EveryWindowIsTranslatedAndPhotographedInEachLanguage) {
         whenCardShown([&](TCarteDlg& c) {
             QApplication::processEvents();
             if (language == 1) {
-                EXPECT_EQ(testsupport::untranslatedTexts(c, "Carte.US",
-                                                         {"Label1", "Label4", "Label9", "Label7", "Label10", "Label12",
-                                                          "Label2", "Label5", "LabeliP", "Label211"}),
-                          std::vector<std::string>{});
+                EXPECT_EQ(
+                    testsupport::untranslatedTexts(c, "Carte.US",
+                                                   {"Label1", "Label4", "Label9", "Label7", "Label10",
+                                                    "Label12", "Label2", "Label5", "LabeliP", "Label211"}),
+                    std::vector<std::string>{});
             }
             EXPECT_EQ(testsupport::misdecodedTexts(c), std::vector<std::string>{});
             EXPECT_TRUE(c.Image1->isVisibleTo(&c));
@@ -497,7 +506,8 @@ TEST_F(CardsTest, EveryWindowIsTranslatedAndPhotographedInEachLanguage) {
             HandleServerMessage(line);
         QApplication::processEvents();
         if (language == 1) {
-            EXPECT_EQ(testsupport::untranslatedTexts(history, "Hist.US", {"Edit1"}), std::vector<std::string>{});
+            EXPECT_EQ(testsupport::untranslatedTexts(history, "Hist.US", {"Edit1"}),
+                      std::vector<std::string>{});
         }
         EXPECT_EQ(testsupport::misdecodedTexts(history), std::vector<std::string>{});
         EXPECT_TRUE(testsupport::saveScreenshot(history.grab().toImage(), "history-" + suffix));
@@ -505,9 +515,9 @@ TEST_F(CardsTest, EveryWindowIsTranslatedAndPhotographedInEachLanguage) {
 
         // The ranking tab, then the own card's tab.
         dialog->TabbedNotebook1->setCurrentWidget(dialog->ranking().Tab);
-        for (const char* line : {"Class:1:bob:1700:5:+3 -1 =1:DE", "Class:2:anna:1612:40:+12 -5 =3:FR",
-                                 "Class:2:carl:1612:30:+1 -1 =0:ES", "Class:NC:dave:1500:0:+0 -0 =0:GB",
-                                 "Class:Endall"})
+        for (const char* line :
+             {"Class:1:bob:1700:5:+3 -1 =1:DE", "Class:2:anna:1612:40:+12 -5 =3:FR",
+              "Class:2:carl:1612:30:+1 -1 =0:ES", "Class:NC:dave:1500:0:+0 -0 =0:GB", "Class:Endall"})
             HandleServerMessage(line);
         dialog->Edit1->setText(QStringLiteral("anna"));
         QApplication::processEvents();

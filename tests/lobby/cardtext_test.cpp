@@ -22,8 +22,9 @@ using CardTextTest = GlobalStateTest;
 
 TEST_F(CardTextTest, CardFieldsAreReadFromBothTextsWithTheirDefaults) {
     // Free texts carry the server's escaped colon (character 129).
-    const lobby::CardFields card =
-        lobby::readCardFields("Anna Smith:Paris\x81" "Nord:F:Hello:1612.5:40:TTTTT:FR:x", "");
+    const lobby::CardFields card = lobby::readCardFields("Anna Smith:Paris\x81"
+                                                         "Nord:F:Hello:1612.5:40:TTTTT:FR:x",
+                                                         "");
     EXPECT_EQ(card.name, "Anna Smith");
     EXPECT_EQ(card.free1, "Paris:Nord");
     EXPECT_EQ(card.sex, "F");
@@ -66,10 +67,10 @@ TEST_F(CardTextTest, TheSummaryGivesTheAddressFieldsAfterThreeOthers) {
         const char* address;
         const char* location;
     };
-    for (const Case& c : {Case{"+1 -2 =0:05-01-26 09:05:a@b.org:10.0.0.1:60/50/1", "a@b.org", "10.0.0.1", "60/50/1"},
-                          Case{"+1 -2 =0:05-01-26 09:05:::", "", "", ""},
-                          Case{"+1 -2 =0:05-01-26 09:05", "", "", ""},
-                          Case{"+1 -2 =0:05-01-26 09:05:e:a:1/2/3:more", "e", "a", "1/2/3"}}) {
+    for (const Case& c :
+         {Case{"+1 -2 =0:05-01-26 09:05:a@b.org:10.0.0.1:60/50/1", "a@b.org", "10.0.0.1", "60/50/1"},
+          Case{"+1 -2 =0:05-01-26 09:05:::", "", "", ""}, Case{"+1 -2 =0:05-01-26 09:05", "", "", ""},
+          Case{"+1 -2 =0:05-01-26 09:05:e:a:1/2/3:more", "e", "a", "1/2/3"}}) {
         SCOPED_TRACE(c.summary);
         std::string a, b, location;
         SplitCardFields(c.summary, a, b, location);
@@ -90,7 +91,8 @@ TEST_F(CardTextTest, LocationFieldsAndMapNumbersStayInRange) {
         int n;
         int map;
     };
-    for (const Case& c : {Case{1, 1}, Case{3, 3}, Case{4, 4}, Case{0, 4}, Case{5, 4}, Case{99, 4}, Case{-1, 4}}) {
+    for (const Case& c :
+         {Case{1, 1}, Case{3, 3}, Case{4, 4}, Case{0, 4}, Case{5, 4}, Case{99, 4}, Case{-1, 4}}) {
         SCOPED_TRACE(c.n);
         EXPECT_EQ(lobby::mapOfLocation(c.n), c.map);
     }
@@ -132,9 +134,9 @@ TEST_F(CardTextTest, HistoryColumnsAndTheirMissingFields) {
 TEST_F(CardTextTest, HistoryLinesSortDescendingByEachColumnKey) {
     // Opponent, scores, length and flag chosen so that every column orders the lines differently.
     const std::vector<std::string> lines = {
-        "02/03/25 10:00 anna 1 5 5 1500/10 1600/50 0",   // a heavy defeat, last year
-        "15/01/26 08:30 Bob 7 0 7 1520/11 1450/20 1",    // the largest win, the newest
-        "15/01/26 08:05 carl 3 3 11 1510/12 1700/90 2",  // a draw, the longest match
+        "02/03/25 10:00 anna 1 5 5 1500/10 1600/50 0",  // a heavy defeat, last year
+        "15/01/26 08:30 Bob 7 0 7 1520/11 1450/20 1",   // the largest win, the newest
+        "15/01/26 08:05 carl 3 3 11 1510/12 1700/90 2", // a draw, the longest match
         "30/12/25 23:59 dave 3 1 3 1505/13 1390/5 0",
     };
     struct Case {
@@ -161,15 +163,16 @@ TEST_F(CardTextTest, RankingMatchesAreCountedOrShownAsReceived) {
         const char* shown;
     };
     for (const Case& c : {Case{"+12 -5 =3", "20 (+12 -5)"}, Case{"+0 -0 =0", "0 (+0 -0)"},
-                          Case{"-12 -5 =3", "-12 -5 =3"}, Case{"+12 -x =3", "+12 -x =3"}, Case{"+12 -5", "+12 -5"},
-                          Case{"", ""}, Case{"+1 -2 =3 +4", "+1 -2 =3 +4"}}) {
+                          Case{"-12 -5 =3", "-12 -5 =3"}, Case{"+12 -x =3", "+12 -x =3"},
+                          Case{"+12 -5", "+12 -5"}, Case{"", ""}, Case{"+1 -2 =3 +4", "+1 -2 =3 +4"}}) {
         SCOPED_TRACE(c.field);
         EXPECT_EQ(lobby::FormatRankingMatches(c.field), c.shown);
     }
 }
 
 TEST_F(CardTextTest, RankingRowsShowTiesOnceAndColourTheUserAndOnlinePlayers) {
-    const lobby::RankingRowLook first = lobby::rankingRowLook("2:bob:1600:30:+12 -5 =3:DE", "", false, true, true, "anna");
+    const lobby::RankingRowLook first =
+        lobby::rankingRowLook("2:bob:1600:30:+12 -5 =3:DE", "", false, true, true, "anna");
     EXPECT_EQ(first.place, "2");
     EXPECT_EQ(first.label, "bob");
     EXPECT_EQ(first.labelColor, clBlue);
@@ -178,22 +181,24 @@ TEST_F(CardTextTest, RankingRowsShowTiesOnceAndColourTheUserAndOnlinePlayers) {
     EXPECT_EQ(first.matches, "20 (+12 -5)");
     EXPECT_EQ(first.country, "DE");
 
-    const lobby::RankingRowLook tie =
-        lobby::rankingRowLook("2:Anna:1600:3:+1 -0 =0:FR", "2:bob:1600:30:+12 -5 =3:DE", false, true, true, "ANNA");
+    const lobby::RankingRowLook tie = lobby::rankingRowLook(
+        "2:Anna:1600:3:+1 -0 =0:FR", "2:bob:1600:30:+12 -5 =3:DE", false, true, true, "ANNA");
     EXPECT_EQ(tie.place, "");
     EXPECT_EQ(tie.labelColor, clRed) << "the user's own row is red, even when online";
 
-    const lobby::RankingRowLook unranked = lobby::rankingRowLook("NC:carl:1500:0:+0 -0 =0:FR", "NC:x:1:0:+0 -0 =0:FR",
-                                                                 false, true, false, "anna");
+    const lobby::RankingRowLook unranked = lobby::rankingRowLook(
+        "NC:carl:1500:0:+0 -0 =0:FR", "NC:x:1:0:+0 -0 =0:FR", false, true, false, "anna");
     EXPECT_EQ(unranked.place, "NC");
     EXPECT_EQ(unranked.labelColor, clWindowText);
 
     // Countries are never blue; a short row keeps its last field whole.
-    const lobby::RankingRowLook country = lobby::rankingRowLook("1:FR:1580:4", "", false, false, true, "anna");
+    const lobby::RankingRowLook country =
+        lobby::rankingRowLook("1:FR:1580:4", "", false, false, true, "anna");
     EXPECT_EQ(country.labelColor, clWindowText);
     EXPECT_FALSE(country.fullRow);
     EXPECT_EQ(country.rest, "4");
-    EXPECT_EQ(lobby::rankingRowLook("1:bob:1:2:3:DE", "", true, true, true, "bob").labelColor, clHighlightText);
+    EXPECT_EQ(lobby::rankingRowLook("1:bob:1:2:3:DE", "", true, true, true, "bob").labelColor,
+              clHighlightText);
     EmptyListText = "Please wait...";
     EXPECT_TRUE(lobby::rankingRowLook("Please wait...", "", false, true, false, "").placeholder);
 }
