@@ -8,6 +8,7 @@
 #include "foundation/makechild.h"
 #include "foundation/messagedlg.h"
 #include "lobby/cardreplies.h"
+#include "lobby/formwidgets.h"
 #include "controls/flagpictures.h"
 #include "lobby/loginfields.h"
 #include "lobby/modellist.h"
@@ -38,27 +39,6 @@ namespace {
 constexpr int PasswordCheckCaption = 278;
 constexpr int PasswordCheckPrompt = 286;
 constexpr int BadPasswordText = 117;
-
-QLabel* label(QWidget* parent, const char* name, const char* caption, QRect geometry) {
-    auto* l = makeChild<QLabel>(parent, name);
-    l->setText(QString::fromUtf8(caption));
-    l->setGeometry(geometry);
-    return l;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength, QRect geometry) {
-    auto* e = makeChild<QLineEdit>(parent, name);
-    e->setMaxLength(maxLength);
-    e->setGeometry(geometry);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect geometry) {
-    auto* b = makeChild<QPushButton>(parent, name);
-    b->setText(QString::fromUtf8(caption));
-    b->setGeometry(geometry);
-    return b;
-}
 
 // The second typing of a new password, or nothing when the user cancels.
 std::optional<std::string> askPasswordAgain(QWidget* parent) {
@@ -120,36 +100,32 @@ CardPage::CardPage(QTabWidget* notebook, QLineEdit* loginName, QLineEdit* loginP
     GroupBox5->setTitle(QStringLiteral("Carte de visite"));
     GroupBox5->setGeometry(2, 2, 350, 330);
     QWidget* box = GroupBox5;
-    Label6 = label(box, "Label6", "&Nom :", QRect(8, 22, 90, 20));
-    Edit5 = edit(box, "Edit5", 30, QRect(100, 20, 240, 22));
+    Label6 = captioned<QLabel>(box, "Label6", "&Nom :", QRect(8, 22, 90, 20));
+    Edit5 = lineEdit(box, "Edit5", 30, QRect(100, 20, 240, 22));
     Edit5->setText(QStringLiteral("---"));
-    Label16 = label(box, "Label16", "&Mot de passe :", QRect(8, 48, 90, 20));
-    Edit9 = edit(box, "Edit9", 20, QRect(100, 46, 170, 22));
+    Label16 = captioned<QLabel>(box, "Label16", "&Mot de passe :", QRect(8, 48, 90, 20));
+    Edit9 = lineEdit(box, "Edit9", 20, QRect(100, 46, 170, 22));
     Edit9->setEchoMode(QLineEdit::Password);
-    Button8 = button(box, "Button8", "Voir", QRect(276, 45, 64, 24));
-    Label8 = label(box, "Label8", "&Texte libre :", QRect(8, 74, 90, 20));
-    Edit6 = edit(box, "Edit6", 80, QRect(100, 72, 240, 22));
-    Label19 = label(box, "Label19", "T&exte libre :", QRect(8, 100, 90, 20));
-    Edit4 = edit(box, "Edit4", 160, QRect(100, 98, 240, 22));
-    Label9 = label(box, "Label9", "&Pays :", QRect(8, 126, 90, 20));
+    Button8 = captioned<QPushButton>(box, "Button8", "Voir", QRect(276, 45, 64, 24));
+    Label8 = captioned<QLabel>(box, "Label8", "&Texte libre :", QRect(8, 74, 90, 20));
+    Edit6 = lineEdit(box, "Edit6", 80, QRect(100, 72, 240, 22));
+    Label19 = captioned<QLabel>(box, "Label19", "T&exte libre :", QRect(8, 100, 90, 20));
+    Edit4 = lineEdit(box, "Edit4", 160, QRect(100, 98, 240, 22));
+    Label9 = captioned<QLabel>(box, "Label9", "&Pays :", QRect(8, 126, 90, 20));
     ComboBox3 = makeChild<QComboBox>(box, "ComboBox3");
     ComboBox3->setGeometry(100, 124, 240, 22);
-    Button19 = button(box, "Button19", "&Localiser sur la carte", QRect(100, 150, 240, 24));
-    Label10 = label(box, "Label10", "E&mail :", QRect(8, 182, 90, 20));
-    Edit3 = edit(box, "Edit3", 180, QRect(100, 180, 240, 22));
-    CheckBox1 = makeChild<QCheckBox>(box, "CheckBox1");
-    CheckBox1->setText(QStringLiteral("M&asculin"));
-    CheckBox1->setGeometry(100, 208, 110, 20);
-    CheckBox2 = makeChild<QCheckBox>(box, "CheckBox2");
-    CheckBox2->setText(QString::fromUtf8("&Féminin"));
-    CheckBox2->setGeometry(220, 208, 110, 20);
-    Edit7 = edit(box, "Edit7", 40, QRect(8, 236, 80, 22));
+    Button19 = captioned<QPushButton>(box, "Button19", "&Localiser sur la carte", QRect(100, 150, 240, 24));
+    Label10 = captioned<QLabel>(box, "Label10", "E&mail :", QRect(8, 182, 90, 20));
+    Edit3 = lineEdit(box, "Edit3", 180, QRect(100, 180, 240, 22));
+    CheckBox1 = captioned<QCheckBox>(box, "CheckBox1", "M&asculin", QRect(100, 208, 110, 20));
+    CheckBox2 = captioned<QCheckBox>(box, "CheckBox2", "&Féminin", QRect(220, 208, 110, 20));
+    Edit7 = lineEdit(box, "Edit7", 40, QRect(8, 236, 80, 22));
     Edit7->hide();
     ComboBox44 = makeChild<QComboBox>(box, "ComboBox44");
     ComboBox44->addItems(
         {QStringLiteral("Francais"), QStringLiteral("English"), QString::fromUtf8("Español")});
     ComboBox44->hide();
-    Button17 = button(box, "Button17", "T&ransférer au serveur", QRect(100, 290, 240, 28));
+    Button17 = captioned<QPushButton>(box, "Button17", "T&ransférer au serveur", QRect(100, 290, 240, 28));
     Button17->setEnabled(false);
     for (QLabel* l : {Label6, Label16, Label8, Label19, Label9, Label10})
         l->setBuddy(l == Label6    ? static_cast<QWidget*>(Edit5)

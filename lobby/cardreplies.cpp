@@ -45,13 +45,6 @@ std::vector<QPointer<QObject>>& cardCommands() {
     return commands;
 }
 
-std::string cutField(std::string& rest) {
-    const std::size_t colon = rest.find(':');
-    std::string field = rest.substr(0, colon);
-    rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
-    return field;
-}
-
 bool kept[2] = {true, true}; // the own card's "plays white" and "reads general messages"
 
 lobby::CardSeam defaultSeam() {
@@ -78,12 +71,12 @@ void showPosition(const std::string& text) {
 } // namespace
 
 void SplitCardFields(const std::string& Text, std::string& A, std::string& B, std::string& C) {
-    std::string rest = Text;
+    net::FieldReader fields(Text);
     for (int i = 0; i < 3; ++i)
-        cutField(rest);
-    A = cutField(rest);
-    B = cutField(rest);
-    C = rest.substr(0, rest.find(':'));
+        fields.next();
+    A = fields.next();
+    B = fields.next();
+    C = fields.next();
 }
 
 void EnableCardCommands(bool Enable) {
@@ -101,27 +94,27 @@ namespace lobby {
 
 CardFields readCardFields(const std::string& info, const std::string& info2) {
     CardFields card;
-    std::string rest = info;
-    card.name = UnescapeField(cutField(rest));
-    card.free1 = UnescapeField(cutField(rest));
-    card.sex = cutField(rest);
-    card.free2 = UnescapeField(cutField(rest));
+    net::FieldReader fields(info);
+    card.name = UnescapeField(fields.next());
+    card.free1 = UnescapeField(fields.next());
+    card.sex = fields.next();
+    card.free2 = UnescapeField(fields.next());
     try {
-        card.rating = TextToReal(TrimWhite(cutField(rest)));
+        card.rating = TextToReal(TrimWhite(fields.next()));
     } catch (const std::invalid_argument&) {
         throw net::FieldError("card rating");
     }
-    card.experience = net::fieldToInt(TrimWhite(cutField(rest)));
-    card.options = cutField(rest);
+    card.experience = net::fieldToInt(TrimWhite(fields.next()));
+    card.options = fields.next();
     if (card.options.size() < 3) card.options = DefaultOptions;
     card.options.resize(DefaultOptions.size(), 'F');
-    card.country = cutField(rest);
-    card.further = rest;
+    card.country = fields.next();
+    card.further = fields.rest();
     if (!info2.empty()) {
-        std::string second = info2;
-        card.country = cutField(second);
-        card.further = cutField(second);
-        card.login = cutField(second);
+        net::FieldReader second(info2);
+        card.country = second.next();
+        card.further = second.next();
+        card.login = second.next();
     }
     return card;
 }

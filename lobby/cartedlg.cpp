@@ -7,6 +7,7 @@
 #include "foundation/makechild.h"
 #include "foundation/translate.h"
 #include "lobby/cardreplies.h"
+#include "lobby/formwidgets.h"
 #include "lobby/listrows.h"
 #include "net/fields.h"
 #include "net/sockets.h"
@@ -36,13 +37,6 @@ constexpr int PanelHeight = 30;
 constexpr int BlinkMs = 500;
 // Where the marker waits on the world map for a player who has not placed himself yet.
 constexpr QPoint DefaultMarker(178, 92);
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-    auto* l = makeChild<QLabel>(parent, name);
-    l->setText(text);
-    l->setGeometry(geometry);
-    return l;
-}
 
 QPixmap markerPicture() {
     QPixmap pixmap(MarkerSize, MarkerSize);
@@ -95,50 +89,47 @@ TCarteDlg::TCarteDlg(QWidget* parent) : QDialog(parent) {
     cardPalette.setColor(QPalette::WindowText, Qt::black);
     Shape1->setPalette(cardPalette);
 
-    Label1 = label(Shape1, "Label1", {}, QRect(8, 4, 250, 28));
+    Label1 = lobby::captioned<QLabel>(Shape1, "Label1", "", QRect(8, 4, 250, 28));
     QFont large = Label1->font();
     large.setPointSize(large.pointSize() + 6);
     large.setBold(true);
     Label1->setFont(large);
-    Image3 = label(Shape1, "Image3", {}, QRect(CardWidth - 55, 6, 47, 32));
-    Label3 = label(Shape1, "Label3", QStringLiteral("Pseudonyme : "), QRect(8, 36, 120, 16));
-    Label4 = label(Shape1, "Label4", {}, QRect(130, 36, 150, 16));
-    Label8 = label(Shape1, "Label8", QString::fromUtf8("Elo / Expérience : "), QRect(8, 54, 120, 16));
-    Label9 = label(Shape1, "Label9", {}, QRect(130, 54, 150, 16));
-    Label6 = label(Shape1, "Label6", QStringLiteral("Derniere connexion : "), QRect(8, 72, 120, 16));
-    Label7 = label(Shape1, "Label7", {}, QRect(130, 72, 190, 16));
-    Label12 = label(Shape1, "Label12", {}, QRect(8, 90, 250, 16));
-    Label2 = label(Shape1, "Label2", {}, QRect(8, 108, 314, 16));
-    Label5 = label(Shape1, "Label5", {}, QRect(8, 126, 300, 16));
-    Label10 = label(Shape1, "Label10", {}, QRect(190, 90, 130, 16));
+    Image3 = lobby::captioned<QLabel>(Shape1, "Image3", "", QRect(CardWidth - 55, 6, 47, 32));
+    Label3 = lobby::captioned<QLabel>(Shape1, "Label3", "Pseudonyme : ", QRect(8, 36, 120, 16));
+    Label4 = lobby::captioned<QLabel>(Shape1, "Label4", "", QRect(130, 36, 150, 16));
+    Label8 = lobby::captioned<QLabel>(Shape1, "Label8", "Elo / Expérience : ", QRect(8, 54, 120, 16));
+    Label9 = lobby::captioned<QLabel>(Shape1, "Label9", "", QRect(130, 54, 150, 16));
+    Label6 = lobby::captioned<QLabel>(Shape1, "Label6", "Derniere connexion : ", QRect(8, 72, 120, 16));
+    Label7 = lobby::captioned<QLabel>(Shape1, "Label7", "", QRect(130, 72, 190, 16));
+    Label12 = lobby::captioned<QLabel>(Shape1, "Label12", "", QRect(8, 90, 250, 16));
+    Label2 = lobby::captioned<QLabel>(Shape1, "Label2", "", QRect(8, 108, 314, 16));
+    Label5 = lobby::captioned<QLabel>(Shape1, "Label5", "", QRect(8, 126, 300, 16));
+    Label10 = lobby::captioned<QLabel>(Shape1, "Label10", "", QRect(190, 90, 130, 16));
     Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Image2 = label(Shape1, "Image2", {}, QRect(CardWidth - 75, 14, 12, 12));
+    Image2 = lobby::captioned<QLabel>(Shape1, "Image2", "", QRect(CardWidth - 75, 14, 12, 12));
     Image2->setPixmap(lobby::listIcon("Iboy"));
-    Image1 = label(Shape1, "Image1", {}, QRect(CardWidth - 75, 14, 12, 12));
+    Image1 = lobby::captioned<QLabel>(Shape1, "Image1", "", QRect(CardWidth - 75, 14, 12, 12));
     Image1->setPixmap(lobby::listIcon("iGirl"));
-    Image6 = label(Shape1, "Image6", {}, QRect(CardWidth - 90, 14, 12, 12));
+    Image6 = lobby::captioned<QLabel>(Shape1, "Image6", "", QRect(CardWidth - 90, 14, 12, 12));
     Image6->setPixmap(lobby::listIcon("IMEMBER"));
-    LabeliP = label(Shape1, "LabeliP", {}, QRect(130, 90, 150, 16));
-    Label211 = label(Shape1, "Label211", QStringLiteral("+"), QRect(CardWidth - 14, CardHeight - 18, 12, 16));
+    LabeliP = lobby::captioned<QLabel>(Shape1, "LabeliP", "", QRect(130, 90, 150, 16));
+    Label211 =
+        lobby::captioned<QLabel>(Shape1, "Label211", "+", QRect(CardWidth - 14, CardHeight - 18, 12, 16));
     for (QWidget* hidden : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Image2),
                             static_cast<QWidget*>(Image6), static_cast<QWidget*>(LabeliP)})
         hidden->hide();
 
-    Image4 = label(this, "Image4", {}, QRect(0, CardHeight, CardWidth, 160));
+    Image4 = lobby::captioned<QLabel>(this, "Image4", "", QRect(0, CardHeight, CardWidth, 160));
     Image4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image5 = label(this, "Image5", {}, QRect(0, 0, MarkerSize, MarkerSize));
+    Image5 = lobby::captioned<QLabel>(this, "Image5", "", QRect(0, 0, MarkerSize, MarkerSize));
     Image5->setPixmap(markerPicture());
     Image5->hide();
     Panel1 = makeChild<QWidget>(this, "Panel1");
-    SpeedButton2 = makeChild<QToolButton>(Panel1, "SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("Carte suivante"));
-    SpeedButton2->setGeometry(4, 3, 106, 24);
-    SpeedButton1 = makeChild<QToolButton>(Panel1, "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("Envoyer au serveur"));
-    SpeedButton1->setGeometry(112, 3, 130, 24);
-    SpeedButton3 = makeChild<QToolButton>(Panel1, "SpeedButton3");
-    SpeedButton3->setText(QStringLiteral("Fermer"));
-    SpeedButton3->setGeometry(244, 3, 82, 24);
+    SpeedButton2 =
+        lobby::captioned<QToolButton>(Panel1, "SpeedButton2", "Carte suivante", QRect(4, 3, 106, 24));
+    SpeedButton1 =
+        lobby::captioned<QToolButton>(Panel1, "SpeedButton1", "Envoyer au serveur", QRect(112, 3, 130, 24));
+    SpeedButton3 = lobby::captioned<QToolButton>(Panel1, "SpeedButton3", "Fermer", QRect(244, 3, 82, 24));
     Timer1 = new QTimer(this);
     Timer1->setInterval(BlinkMs);
 

@@ -9,6 +9,7 @@
 #include "foundation/texts.h"
 #include "foundation/translate.h"
 #include "lobby/cardreplies.h"
+#include "lobby/formwidgets.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/modellist.h"
 #include "lobby/rankingpage.h"
@@ -136,39 +137,29 @@ THistDlg::THistDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Historique"));
     setFixedSize(450, 330);
     Translate1 = makeChild<TTranslate>(this, "Translate1");
-    Label1 = makeChild<QLabel>(this, "Label1");
-    Label1->setText(QStringLiteral("&Nom  du joueur :"));
-    Label1->setGeometry(8, 10, 110, 20);
-    Edit1 = makeChild<QLineEdit>(this, "Edit1");
-    Edit1->setMaxLength(20);
-    Edit1->setGeometry(120, 8, 150, 22);
+    Label1 = lobby::captioned<QLabel>(this, "Label1", "&Nom  du joueur :", QRect(8, 10, 110, 20));
+    Edit1 = lobby::lineEdit(this, "Edit1", 20, QRect(120, 8, 150, 22));
     Label1->setBuddy(Edit1);
-    Label2 = makeChild<QLabel>(this, "Label2");
-    Label2->setText(QString::fromUtf8("N&ombre de match affiché (max = 20)"));
-    Label2->setGeometry(8, 38, 250, 20);
+    Label2 = lobby::captioned<QLabel>(this, "Label2", "N&ombre de match affiché (max = 20)",
+                                      QRect(8, 38, 250, 20));
     SpinEdit1 = makeChild<QSpinBox>(this, "SpinEdit1");
     SpinEdit1->setRange(1, 20);
     SpinEdit1->setValue(20);
     SpinEdit1->setGeometry(258, 36, 54, 22);
     Label2->setBuddy(SpinEdit1);
-    Button1 = makeChild<QPushButton>(this, "Button1");
-    Button1->setText(QStringLiteral("&Demande"));
-    Button1->setGeometry(350, 6, 90, 25);
+    Button1 = lobby::captioned<QPushButton>(this, "Button1", "&Demande", QRect(350, 6, 90, 25));
     Button1->setDefault(true);
-    Button2 = makeChild<QPushButton>(this, "Button2");
-    Button2->setText(QStringLiteral("&Ferme"));
-    Button2->setGeometry(350, 34, 90, 25);
+    Button2 = lobby::captioned<QPushButton>(this, "Button2", "&Ferme", QRect(350, 34, 90, 25));
 
     Header1 = makeChild<THeaderSort>(this, "Header1");
     Header1->setGeometry(4, 66, 442, 18);
-    for (const auto& [text, width] : std::initializer_list<std::pair<const char*, int>>{{"Date Heure", 81},
-                                                                                        {"Adversaire", 111},
-                                                                                        {"Sc.", 29},
-                                                                                        {"M", 27},
-                                                                                        {"Elo/Exp adv", 73},
-                                                                                        {"Elo/Exp", 73},
-                                                                                        {"", 8}})
-        Header1->SetSectionWidth(Header1->Add(text), width);
+    lobby::addHeaderSections(*Header1, {{"Date Heure", 81},
+                                        {"Adversaire", 111},
+                                        {"Sc.", 29},
+                                        {"M", 27},
+                                        {"Elo/Exp adv", 73},
+                                        {"Elo/Exp", 73},
+                                        {"", 8}});
     Header1->setAllowResize(true);
     Header1->setUpandDown(false);
     ListBox1 = makeChild<TGListBox>(this, "ListBox1");

@@ -9,6 +9,7 @@
 #include "foundation/texts.h"
 #include "lobby/cardpage.h"
 #include "lobby/cardreplies.h"
+#include "lobby/formwidgets.h"
 #include "lobby/histdlg.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/lobbytext.h"
@@ -34,25 +35,6 @@ namespace {
 constexpr TColor PlaceholderGrey = 0x808080;
 // Ties share their place, except the unranked ("NC"), who all show theirs.
 constexpr std::string_view Unranked = "NC";
-
-std::string cutField(std::string& rest) {
-    const std::size_t colon = rest.find(':');
-    std::string field = rest.substr(0, colon);
-    rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
-    return field;
-}
-
-QToolButton* speedButton(QWidget* parent, const char* name, const char* caption, QRect geometry) {
-    auto* b = makeChild<QToolButton>(parent, name);
-    b->setText(QString::fromUtf8(caption));
-    b->setGeometry(geometry);
-    return b;
-}
-
-void addSections(THeaderSort* header, std::initializer_list<std::pair<const char*, int>> sections) {
-    for (const auto& [text, width] : sections)
-        header->SetSectionWidth(header->Add(platform::fromUi(QString::fromUtf8(text))), width);
-}
 
 } // namespace
 
@@ -88,27 +70,27 @@ RankingRowLook rankingRowLook(const std::string& row, const std::string& previou
         look.labelColor = selected ? clHighlightText : PlaceholderGrey;
         return look;
     }
-    std::string rest = row;
-    const std::string place = cutField(rest);
+    net::FieldReader fields(row);
+    const std::string place = fields.next();
     const std::string previousPlace = previous.substr(0, previous.find(':'));
     const bool tie = !previous.empty() && previous.find(':') != std::string::npos && previousPlace == place &&
                      place != Unranked;
     if (!tie) look.place = place;
-    look.label = cutField(rest);
+    look.label = fields.next();
     if (selected)
         look.labelColor = clHighlightText;
     else if (!login.empty() && upperCase(look.label) == upperCase(login))
         look.labelColor = clRed;
     else if (playerRanking && online)
         look.labelColor = clBlue;
-    look.points = cutField(rest);
-    if (rest.find(':') != std::string::npos) {
+    look.points = fields.next();
+    if (fields.rest().find(':') != std::string::npos) {
         look.fullRow = true;
-        look.count = cutField(rest);
-        look.matches = FormatRankingMatches(cutField(rest));
-        look.country = rest;
+        look.count = fields.next();
+        look.matches = FormatRankingMatches(fields.next());
+        look.country = fields.rest();
     } else {
-        look.rest = rest;
+        look.rest = fields.rest();
     }
     return look;
 }
@@ -120,16 +102,16 @@ RankingPage::RankingPage(QTabWidget* notebook, const LobbyModel& model, QLineEdi
     notebook->insertTab(std::min(1, notebook->count()), Tab, QStringLiteral("C&lassement"));
     Header2 = makeChild<THeaderSort>(Tab, "Header2");
     Header2->setGeometry(2, 2, 350, 18);
-    addSections(Header2, {{"Place", 35},
-                          {"Pays", 31},
-                          {"Joueurs", 86},
-                          {"Points Elo", 63},
-                          {"Expérience", 65},
-                          {"Matchs", 43}});
+    addHeaderSections(*Header2, {{"Place", 35},
+                                 {"Pays", 31},
+                                 {"Joueurs", 86},
+                                 {"Points Elo", 63},
+                                 {"Expérience", 65},
+                                 {"Matchs", 43}});
     Header1 = makeChild<THeaderSort>(Tab, "Header1");
     Header1->setGeometry(2, 2, 350, 18);
-    addSections(
-        Header1,
+    addHeaderSections(
+        *Header1,
         {{"Place", 35}, {"Drap.", 31}, {"Pays", 87}, {"Points Elo", 62}, {"Joueurs", 65}, {"Matchs", 43}});
     Header1->hide();
     for (THeaderSort* header : {Header1, Header2}) {
@@ -149,13 +131,13 @@ RankingPage::RankingPage(QTabWidget* notebook, const LobbyModel& model, QLineEdi
     ListBox5->OnDrawItem = [this](TGListBox& list, int index, const QRect& rect, TOwnerDrawState state) {
         drawRow(list, index, rect, state);
     };
-    SpeedButton1 = speedButton(Tab, "SpeedButton1", "Elo", QRect(2, 324, 54, 24));
-    SpeedButton2 = speedButton(Tab, "SpeedButton2", "Exp.", QRect(58, 324, 54, 24));
-    SpeedButton3 = speedButton(Tab, "SpeedButton3", "Pays", QRect(114, 324, 54, 24));
-    SpeedButton5 = speedButton(Tab, "SpeedButton5", "Un pays", QRect(170, 324, 60, 24));
+    SpeedButton1 = captioned<QToolButton>(Tab, "SpeedButton1", "Elo", QRect(2, 324, 54, 24));
+    SpeedButton2 = captioned<QToolButton>(Tab, "SpeedButton2", "Exp.", QRect(58, 324, 54, 24));
+    SpeedButton3 = captioned<QToolButton>(Tab, "SpeedButton3", "Pays", QRect(114, 324, 54, 24));
+    SpeedButton5 = captioned<QToolButton>(Tab, "SpeedButton5", "Un pays", QRect(170, 324, 60, 24));
     ComboBox5 = makeChild<QComboBox>(Tab, "ComboBox5");
     ComboBox5->setGeometry(232, 324, 70, 24);
-    SpeedButton4 = speedButton(Tab, "SpeedButton4", "Web", QRect(304, 324, 48, 24));
+    SpeedButton4 = captioned<QToolButton>(Tab, "SpeedButton4", "Web", QRect(304, 324, 48, 24));
 
     PopupMenu3 = makeChild<QMenu>(Tab, "PopupMenu3");
     PopupMenu3->addAction(QStringLiteral("Message"))->setObjectName(QStringLiteral("Message3"));
@@ -238,18 +220,18 @@ void RankingPage::enableRequests() {
 std::string RankingPage::selectedPlayer() const {
     const int row = ListBox5->ItemIndex();
     if (row < 0 || row >= ListBox5->Count() || isPlaceholder(ListBox5->Item(row))) return {};
-    std::string rest = ListBox5->Item(row);
-    cutField(rest);
-    return cutField(rest);
+    net::FieldReader fields(ListBox5->Item(row));
+    fields.next();
+    return fields.next();
 }
 
 void RankingPage::drawRow(TGListBox& list, int index, const QRect& rect, TOwnerDrawState state) {
     TListCanvas& canvas = list.Canvas();
     const std::string& row = list.Item(index);
     const bool playerRanking = !Header1->isVisible();
-    std::string rest = row;
-    cutField(rest);
-    const std::string label = cutField(rest);
+    net::FieldReader fields(row);
+    fields.next();
+    const std::string label = fields.next();
     const RankingRowLook look =
         rankingRowLook(row, index > 0 ? list.Item(index - 1) : std::string(), state.Selected, playerRanking,
                        m_model.AllPlayers.Find(label) != nullptr, platform::fromUi(m_loginName->text()));
