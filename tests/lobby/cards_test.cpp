@@ -17,6 +17,7 @@
 #include "lobby/cartedlg.h"
 #include "lobby/histdlg.h"
 #include "lobby/lobbymodel.h"
+#include "lobby/lobbytext.h"
 #include "lobby/rankingpage.h"
 #include "lobby/servdlg.h"
 #include "lobby/servertime.h"
@@ -455,6 +456,46 @@ TEST_F(CardsTest, TheThreeRankingsAndOneCountryAreShownRowByRow) {
     HandleServerMessage("Class:Endall");
     for (QToolButton* b : buttons)
         EXPECT_TRUE(b->isEnabled());
+}
+
+TEST_F(CardsTest, InvitationCardsPositionRepliesAndBadCardsReachTheirPlaces) {
+    open();
+    std::vector<std::string> panels;
+    lobby::cardSeam().showInvitationSummary = [&](const lobby::CardFields& c, const std::string& summary) {
+        panels.push_back(c.name + "/" + c.login + "/" + c.country + "/" + summary);
+        return true;
+    };
+    // The inviting player's short card; texts that come while a summary is held are not taken.
+    InvSummary.clear();
+    HandleServerMessage("GetInfoI:Carl:Lyon:M::1500:2:TTFTT:FR:");
+    HandleServerMessage("GetInfo2I:ES::carl");
+    HandleServerMessage("SummaryI:+1 -0 =0:05-01-26 09:05:::");
+    HandleServerMessage("GetInfoI:Other:::1500:2:TTFTT:DE:");
+    EXPECT_EQ(panels, std::vector<std::string>{"Carl/carl/ES/+1 -0 =0:05-01-26 09:05:::"});
+    EXPECT_FALSE(OwnCardPending) << "a filled invitation panel is not the own card";
+    EXPECT_EQ(InvInfoText, "Carl:Lyon:M::1500:2:TTFTT:FR:");
+
+    std::vector<std::string> positions;
+    lobby::cardSeam().showMatchPosition = [&](const std::string& text) { positions.push_back(text); };
+    PreviewPending = true;
+    HandleServerMessage("SeePos:2:");
+    EXPECT_FALSE(PreviewPending);
+    EXPECT_TRUE(positions.empty());
+    PreviewPending = true;
+    HandleServerMessage("SetPos:" + positions::start);
+    HandleServerMessage("SeePos:1:" + positions::start + " 05/01/26");
+    EXPECT_FALSE(PreviewPending);
+    EXPECT_EQ(positions,
+              (std::vector<std::string>{"0:" + positions::start, "1:" + positions::start + " 05/01/26"}));
+
+    // A rating that is not a number ends the handling: no card, and the card commands stay disabled.
+    net::lobbyHooks().cardRequestStarted();
+    EXPECT_FALSE(dialog->Button9->isEnabled());
+    OwnCardPending = false;
+    HandleServerMessage("GetInfo:Bob::M::16x2:40:TTTTT:DE:");
+    HandleServerMessage("Summary:+0 -0 =0:05-01-26 09:05:::");
+    EXPECT_FALSE(dialog->Button9->isEnabled());
+    EXPECT_EQ(cardsShown, 0);
 }
 
 constexpr const char* LanguageNames[] = {"", "fr", "en", "es"};
