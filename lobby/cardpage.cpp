@@ -206,8 +206,9 @@ void CardPage::Button19Click() {
 }
 
 void CardPage::voir() {
-    net::lobbyHooks().showMessage(
-        platform::fromUi(Label16->text()) + " " + platform::fromUi(m_loginPassword->text()), 4);
+    net::lobbyHooks().showMessage(platform::fromUi(QString(Label16->text()).remove(QLatin1Char('&'))) + " " +
+                                      platform::fromUi(m_loginPassword->text()),
+                                  4);
 }
 
 bool CardPage::Button17Click() {
