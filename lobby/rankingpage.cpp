@@ -131,13 +131,13 @@ RankingPage::RankingPage(QTabWidget* notebook, const LobbyModel& model, QLineEdi
     ListBox5->OnDrawItem = [this](TGListBox& list, int index, const QRect& rect, TOwnerDrawState state) {
         drawRow(list, index, rect, state);
     };
-    SpeedButton1 = captioned<QToolButton>(Tab, "SpeedButton1", "Elo", QRect(2, 324, 54, 24));
-    SpeedButton2 = captioned<QToolButton>(Tab, "SpeedButton2", "Exp.", QRect(58, 324, 54, 24));
-    SpeedButton3 = captioned<QToolButton>(Tab, "SpeedButton3", "Pays", QRect(114, 324, 54, 24));
-    SpeedButton5 = captioned<QToolButton>(Tab, "SpeedButton5", "Un pays", QRect(170, 324, 60, 24));
+    SpeedButton1 = captioned<QToolButton>(Tab, "SpeedButton1", "Elo", QRect(2, 324, 44, 24));
+    SpeedButton2 = captioned<QToolButton>(Tab, "SpeedButton2", "Exp.", QRect(48, 324, 44, 24));
+    SpeedButton3 = captioned<QToolButton>(Tab, "SpeedButton3", "Pays", QRect(94, 324, 66, 24));
+    SpeedButton5 = captioned<QToolButton>(Tab, "SpeedButton5", "Un pays", QRect(162, 324, 70, 24));
     ComboBox5 = makeChild<QComboBox>(Tab, "ComboBox5");
-    ComboBox5->setGeometry(232, 324, 70, 24);
-    SpeedButton4 = captioned<QToolButton>(Tab, "SpeedButton4", "Web", QRect(304, 324, 48, 24));
+    ComboBox5->setGeometry(234, 324, 72, 24);
+    SpeedButton4 = captioned<QToolButton>(Tab, "SpeedButton4", "Web", QRect(308, 324, 44, 24));
 
     PopupMenu3 = makeChild<QMenu>(Tab, "PopupMenu3");
     PopupMenu3->addAction(QStringLiteral("Message"))->setObjectName(QStringLiteral("Message3"));
