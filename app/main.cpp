@@ -7,6 +7,7 @@
 #include "lobby/cartedlg.h"
 #include "lobby/histdlg.h"
 #include "lobby/openlobby.h"
+#include "lobby/pubdlg.h"
 #include "lobby/servdlg.h"
 #include "net/browser.h"
 #include "net/connectdlg.h"
@@ -32,6 +33,8 @@ int main(int argc, char* argv[]) {
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
     SetLastingWindowFactory(LastingWindow::HistDlg, CreateHistDlg);
     SetLastingWindowFactory(LastingWindow::CarteDlg, CreateCarteDlg);
+    SetLastingWindowFactory(LastingWindow::PubDlg, lobby::CreatePubDlg);
+    StartupHooks().PrepareBannerClient = lobby::PrepareBannerClient;
     StartupHooks().OpenLobby = OpenLobby;
     // The browser search runs while the settings load, before their [Browser] Path is read.
     foundation::SettingsHooks settingsHooks;

@@ -9,6 +9,7 @@
 #include "lobby/histdlg.h"
 #include "lobby/lobbytext.h"
 #include "lobby/modellist.h"
+#include "lobby/pubdlg.h"
 #include "lobby/rankingpage.h"
 #include "lobby/servertime.h"
 #include "net/dispatcher.h"
@@ -56,7 +57,9 @@ lobby::CardSeam defaultSeam() {
         kept[1] = general;
     };
     seam.locationVisible = [] { return true; };
-    seam.setBannerIdentifier = [](const std::string&) {};
+    seam.setBannerIdentifier = [](const std::string& identifier) {
+        if (PubDlg) PubDlg->Edit2->setText(platform::toUi(identifier));
+    };
     seam.showInvitationSummary = [](const lobby::CardFields&, const std::string&) { return false; };
     seam.invitationPanelFilled = [] { return false; };
     seam.showMatchPosition = [](const std::string&) {};

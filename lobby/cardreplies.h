@@ -76,7 +76,7 @@ struct CardSeam {
     std::function<void(bool white, bool generalMessages)> setOwnOptions;
     // The preference "Localisation Visible" (default: checked).
     std::function<bool()> locationVisible;
-    // The banner client's identifier field (default: nowhere).
+    // The banner client's identifier field (default: the banner client's, when it exists).
     std::function<void(const std::string& identifier)> setBannerIdentifier;
     // The invitation dialog's player panel, when it is open; false when there is none to fill
     // (default: none).
