@@ -5,6 +5,7 @@
 #include "foundation/core/pumphook.h"
 #include "foundation/settings.h"
 #include "lobby/cartedlg.h"
+#include "lobby/elodlg.h"
 #include "lobby/histdlg.h"
 #include "lobby/openlobby.h"
 #include "lobby/pubdlg.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
     SetLastingWindowFactory(LastingWindow::HistDlg, CreateHistDlg);
     SetLastingWindowFactory(LastingWindow::CarteDlg, CreateCarteDlg);
+    SetLastingWindowFactory(LastingWindow::EloDlg, CreateEloDlg);
     SetLastingWindowFactory(LastingWindow::PubDlg, lobby::CreatePubDlg);
     StartupHooks().PrepareBannerClient = lobby::PrepareBannerClient;
     StartupHooks().OpenLobby = OpenLobby;

@@ -18,6 +18,8 @@
 #include "lobby/loginfields.h"
 #include "lobby/modellist.h"
 #include "lobby/netstart.h"
+#include "lobby/operatorcommands.h"
+#include "lobby/operatorreplies.h"
 #include "lobby/presence.h"
 #include "lobby/pubdlg.h"
 #include "lobby/rankingpage.h"
@@ -163,6 +165,7 @@ TServDlg::TServDlg(QWidget* parent)
 
 TServDlg::~TServDlg() {
     m_cards.reset();
+    lobby::removeOperatorReplies();
     net::resetLobbyHooks();
     m_connection.reset();
     if (ServDlg == this) ServDlg = nullptr;
@@ -378,6 +381,7 @@ void TServDlg::installHooks() {
     m_lists->membersFirst = [this] { return CheckBox3->isChecked(); };
     m_replies->seam.matchListComplete = [this] { Button7->setEnabled(true); };
     m_replies->seam.showCounts = [this](const std::string& text) { Pub2->setStaticText(text); };
+    lobby::installOperatorControls(*this);
 }
 
 void TServDlg::FormCreate() {
