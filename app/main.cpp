@@ -5,9 +5,11 @@
 #include "foundation/core/pumphook.h"
 #include "foundation/settings.h"
 #include "lobby/cartedlg.h"
+#include "lobby/chatdlg.h"
 #include "lobby/elodlg.h"
 #include "lobby/histdlg.h"
 #include "lobby/openlobby.h"
+#include "lobby/prefdlg.h"
 #include "lobby/pubdlg.h"
 #include "lobby/servdlg.h"
 #include "net/browser.h"
@@ -30,7 +32,9 @@ int main(int argc, char* argv[]) {
     LoadWinsock("");
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
+    SetLastingWindowFactory(LastingWindow::PrefDlg, CreatePrefDlg);
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
+    SetLastingWindowFactory(LastingWindow::ChatDlg, CreateChatDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
     SetLastingWindowFactory(LastingWindow::HistDlg, CreateHistDlg);
     SetLastingWindowFactory(LastingWindow::CarteDlg, CreateCarteDlg);

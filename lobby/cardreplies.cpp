@@ -6,9 +6,11 @@
 #include "foundation/core/strings.h"
 #include "lobby/cardpage.h"
 #include "lobby/cartedlg.h"
+#include "lobby/chatdlg.h"
 #include "lobby/histdlg.h"
 #include "lobby/lobbytext.h"
 #include "lobby/modellist.h"
+#include "lobby/prefdlg.h"
 #include "lobby/pubdlg.h"
 #include "lobby/rankingpage.h"
 #include "lobby/servertime.h"
@@ -20,6 +22,8 @@
 #include "platform/modal.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -46,17 +50,23 @@ std::vector<QPointer<QObject>>& cardCommands() {
     return commands;
 }
 
-bool kept[2] = {true, true}; // the own card's "plays white" and "reads general messages"
+bool kept[2] = {true, true}; // the own card's options while there is no preferences window
 
+// The own card's options live in the preferences window and the chat window once they exist.
 lobby::CardSeam defaultSeam() {
     lobby::CardSeam seam;
-    seam.playsWhite = [] { return kept[0]; };
-    seam.readsGeneralMessages = [] { return kept[1]; };
+    seam.playsWhite = [] { return PrefDlg ? PrefDlg->RadioButton1->isChecked() : kept[0]; };
+    seam.readsGeneralMessages = [] { return PrefDlg ? PrefDlg->CheckBox3->isChecked() : kept[1]; };
     seam.setOwnOptions = [](bool white, bool general) {
         kept[0] = white;
         kept[1] = general;
+        if (PrefDlg) {
+            (white ? PrefDlg->RadioButton1 : PrefDlg->Radiobutton2)->setChecked(true);
+            PrefDlg->CheckBox3->setChecked(general);
+        }
+        if (ChatDlg) ChatDlg->CheckBox1->setChecked(general);
     };
-    seam.locationVisible = [] { return true; };
+    seam.locationVisible = [] { return !PrefDlg || PrefDlg->CheckBox6->isChecked(); };
     seam.setBannerIdentifier = [](const std::string& identifier) {
         if (PubDlg) PubDlg->Edit2->setText(platform::toUi(identifier));
     };

@@ -68,13 +68,14 @@ void registerCardCommand(QObject* command);
 // What the card replies reach outside the lobby. Each entry has a default for a program where that
 // window is not built.
 struct CardSeam {
-    // The user's own options from the preferences (default: the values last received on his card).
+    // The user's own options from the preferences (default: the preferences window's, else the values
+    // last received on his card).
     std::function<bool()> playsWhite;
     std::function<bool()> readsGeneralMessages;
-    // The options of the user's own card into the preferences and the chat window (default: kept for
-    // the two queries above).
+    // The options of the user's own card into the preferences and the chat window (default: there,
+    // when they exist, and kept for the two queries above).
     std::function<void(bool white, bool generalMessages)> setOwnOptions;
-    // The preference "Localisation Visible" (default: checked).
+    // The preference "Localisation Visible" (default: the preferences window's; checked without one).
     std::function<bool()> locationVisible;
     // The banner client's identifier field (default: the banner client's, when it exists).
     std::function<void(const std::string& identifier)> setBannerIdentifier;

@@ -30,6 +30,7 @@ class QTabWidget;
 class QTimer;
 class TGFimage;
 class TGListBox;
+class TMailbox;
 class THeaderSort;
 class TPub;
 class TTranslate;
@@ -124,10 +125,12 @@ public:
 
     lobby::LobbyModel& model() { return *m_model; }
     lobby::LobbyLists& lists() { return *m_lists; }
+    lobby::PresenceReplies& replies() { return *m_replies; }
     net::GameConnection& Sockets1() { return *m_connection; }
     // The ranking tab and the visit-card tab of TabbedNotebook1.
     lobby::RankingPage& ranking() { return *m_ranking; }
     lobby::CardPage& cardPage() { return *m_cardPage; }
+    TMailbox& mailbox() { return *m_mailbox; }
 
     // ---- Commands
     void FormCreate();
@@ -156,6 +159,7 @@ private:
     TGListBox* paintedList(QWidget* parent, const char* name, QRect geometry, THeaderSort& header,
                            RowPainter painter);
     void installHooks();
+    void installMailbox();
     void connectionFailed(const std::string& why);
     void setLoginFieldsEnabled(bool enabled);
     void placeWindow(int width, int height);
@@ -167,6 +171,7 @@ private:
     lobby::RankingPage* m_ranking = nullptr;
     lobby::CardPage* m_cardPage = nullptr;
     std::unique_ptr<lobby::CardReplies> m_cards;
+    std::unique_ptr<TMailbox> m_mailbox;
     QTimer* m_connectTimer = nullptr;
 };
 
