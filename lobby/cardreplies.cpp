@@ -1,5 +1,6 @@
 #include "lobby/cardreplies.h"
 
+#include "board/mainform.h"
 #include "board/matchlog.h"
 #include "foundation/boardwindow.h"
 #include "foundation/core/globals.h"
@@ -13,6 +14,7 @@
 #include "lobby/prefdlg.h"
 #include "lobby/pubdlg.h"
 #include "lobby/rankingpage.h"
+#include "lobby/servdlg.h"
 #include "lobby/servertime.h"
 #include "net/dispatcher.h"
 #include "net/fields.h"
@@ -93,14 +95,29 @@ void SplitCardFields(const std::string& Text, std::string& A, std::string& B, st
 }
 
 void EnableCardCommands(bool Enable) {
+    auto enable = [Enable](QObject* command) {
+        if (auto* action = qobject_cast<QAction*>(command))
+            action->setEnabled(Enable);
+        else if (auto* widget = qobject_cast<QWidget*>(command))
+            widget->setEnabled(Enable);
+    };
     auto& commands = cardCommands();
     std::erase_if(commands, [](const QPointer<QObject>& c) { return c.isNull(); });
-    for (const QPointer<QObject>& command : commands) {
-        if (auto* action = qobject_cast<QAction*>(command.data()))
-            action->setEnabled(Enable);
-        else if (auto* widget = qobject_cast<QWidget*>(command.data()))
-            widget->setEnabled(Enable);
-    }
+    for (const QPointer<QObject>& command : commands)
+        enable(command.data());
+    // The card commands of the windows built around the lobby, by their component names.
+    const std::pair<QWidget*, std::initializer_list<const char*>> windows[] = {
+        {ServDlg, {"Cartedevisite1", "MenuItem8", "MenuItem4", "Cartedevisitedusecondjoueur1", "MenuItem12"}},
+        {MainForm, {"Cartedevisite1"}},
+        {ChatDlg,
+         {"MenuItem3", "MenuItem6", "Button4", "MenuItem7", "Cartedevisitedusecondjoueur1", "Cartedevisite1",
+          "MenuItem4"}},
+    };
+    for (const auto& [window, names] : windows)
+        if (window)
+            for (const char* name : names)
+                if (QObject* command = window->findChild<QObject*>(QString::fromLatin1(name)))
+                    enable(command);
 }
 
 namespace lobby {
