@@ -106,16 +106,18 @@ void EnableCardCommands(bool Enable) {
     for (const QPointer<QObject>& command : commands)
         enable(command.data());
     // The card commands of the windows built around the lobby, by their component names.
-    const std::pair<QWidget*, std::initializer_list<const char*>> windows[] = {
-        {ServDlg, {"Cartedevisite1", "MenuItem8", "MenuItem4", "Cartedevisitedusecondjoueur1", "MenuItem12"}},
-        {MainForm, {"Cartedevisite1"}},
-        {ChatDlg,
-         {"MenuItem3", "MenuItem6", "Button4", "MenuItem7", "Cartedevisitedusecondjoueur1", "Cartedevisite1",
-          "MenuItem4"}},
-    };
+    // Held in static vectors: the lists of an initializer inside an array end with that statement.
+    static const std::vector<const char*> lobbyNames = {"Cartedevisite1", "MenuItem8", "MenuItem4",
+                                                        "Cartedevisitedusecondjoueur1", "MenuItem12"};
+    static const std::vector<const char*> mainNames = {"Cartedevisite1"};
+    static const std::vector<const char*> chatNames = {
+        "MenuItem3",      "MenuItem6", "Button4", "MenuItem7", "Cartedevisitedusecondjoueur1",
+        "Cartedevisite1", "MenuItem4"};
+    const std::pair<QWidget*, const std::vector<const char*>*> windows[] = {
+        {ServDlg, &lobbyNames}, {MainForm, &mainNames}, {ChatDlg, &chatNames}};
     for (const auto& [window, names] : windows)
         if (window)
-            for (const char* name : names)
+            for (const char* name : *names)
                 if (QObject* command = window->findChild<QObject*>(QString::fromLatin1(name)))
                     enable(command);
 }
