@@ -91,14 +91,11 @@ std::string countryItemAt(const QComboBox& box, int index) {
     return platform::fromUi(box.itemData(i).toString());
 }
 
-CardPage::CardPage(QTabWidget* notebook, QLineEdit* loginName, QLineEdit* loginPassword)
-    : QObject(notebook), m_loginName(loginName), m_loginPassword(loginPassword) {
-    Tab = new QWidget;
-    Tab->setObjectName(QStringLiteral("TabCarte"));
-    notebook->addTab(Tab, QStringLiteral("Carte de visite"));
+CardPage::CardPage(QWidget* tab, QLineEdit* loginName, QLineEdit* loginPassword)
+    : QObject(tab), Tab(tab), m_loginName(loginName), m_loginPassword(loginPassword) {
     GroupBox5 = makeChild<QGroupBox>(Tab, "GroupBox5");
     GroupBox5->setTitle(QStringLiteral("Carte de visite"));
-    GroupBox5->setGeometry(2, 2, 350, 330);
+    GroupBox5->setGeometry(2, 2, 350, 324);
     QWidget* box = GroupBox5;
     Label6 = captioned<QLabel>(box, "Label6", "&Nom :", QRect(8, 22, 90, 20));
     Edit5 = lineEdit(box, "Edit5", 30, QRect(100, 20, 240, 22));

@@ -36,9 +36,9 @@ std::string countryItemAt(const QComboBox& box, int index = -1);
 class CardPage : public QObject {
     Q_OBJECT
 public:
-    // Builds the tab into the lobby's notebook. `loginName` and `loginPassword` are the login page's
+    // Builds the page into the lobby's visit-card tab, above the tab's own buttons. `loginName` and `loginPassword` are the login page's
     // fields, which the card checks against and updates.
-    CardPage(QTabWidget* notebook, QLineEdit* loginName, QLineEdit* loginPassword);
+    CardPage(QWidget* tab, QLineEdit* loginName, QLineEdit* loginPassword);
 
     QWidget* Tab = nullptr;
     QGroupBox* GroupBox5 = nullptr;

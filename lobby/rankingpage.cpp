@@ -95,11 +95,8 @@ RankingRowLook rankingRowLook(const std::string& row, const std::string& previou
     return look;
 }
 
-RankingPage::RankingPage(QTabWidget* notebook, const LobbyModel& model, QLineEdit* loginName)
-    : QObject(notebook), m_model(model), m_loginName(loginName) {
-    Tab = new QWidget;
-    Tab->setObjectName(QStringLiteral("TabClassement"));
-    notebook->insertTab(std::min(1, notebook->count()), Tab, QStringLiteral("C&lassement"));
+RankingPage::RankingPage(QWidget* tab, const LobbyModel& model, QLineEdit* loginName)
+    : QObject(tab), Tab(tab), m_model(model), m_loginName(loginName) {
     Header2 = makeChild<THeaderSort>(Tab, "Header2");
     Header2->setGeometry(2, 2, 350, 18);
     addHeaderSections(*Header2, {{"Place", 35},

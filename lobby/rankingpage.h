@@ -56,7 +56,8 @@ RankingRowLook rankingRowLook(const std::string& row, const std::string& previou
 class RankingPage : public QObject {
     Q_OBJECT
 public:
-    RankingPage(QTabWidget* notebook, const LobbyModel& model, QLineEdit* loginName);
+    // Builds the page into the lobby's ranking tab.
+    RankingPage(QWidget* tab, const LobbyModel& model, QLineEdit* loginName);
 
     QWidget* Tab = nullptr;
     THeaderSort* Header2 = nullptr;

@@ -1,11 +1,13 @@
 #include "lobby/servdlg.h"
 
+#include "board/mainform.h"
 #include "controls/gfimage.h"
 #include "controls/glistbox.h"
 #include "lobby/chatdlg.h"
 #include "controls/headersort.h"
 #include "controls/pub.h"
 #include "foundation/core/globals.h"
+#include "foundation/core/strings.h"
 #include "foundation/core/texttable.h"
 #include "foundation/makechild.h"
 #include "foundation/boardwindow.h"
@@ -14,6 +16,7 @@
 #include "foundation/translate.h"
 #include "lobby/cardpage.h"
 #include "lobby/cardreplies.h"
+#include "lobby/invitations.h"
 #include "lobby/listrows.h"
 #include "lobby/lobbylists.h"
 #include "lobby/lobbymodel.h"
@@ -21,6 +24,7 @@
 #include "lobby/mailbox.h"
 #include "lobby/modellist.h"
 #include "lobby/netstart.h"
+#include "lobby/openlobby.h"
 #include "lobby/operatorcommands.h"
 #include "lobby/operatorreplies.h"
 #include "lobby/prefdlg.h"
@@ -105,11 +109,12 @@ lobby::RowContext rowContext(TServDlg& dialog) {
 
 } // namespace
 
-TServDlg::TServDlg(QWidget* parent)
+TServDlg::TServDlg(QWidget* parent, net::GameConnection* connection)
     : QDialog(parent), m_model(std::make_unique<lobby::LobbyModel>()),
       m_lists(std::make_unique<lobby::LobbyLists>(*m_model)),
       m_replies(std::make_unique<lobby::PresenceReplies>(*m_lists)),
-      m_connection(std::make_unique<net::GameConnection>()) {
+      m_ownConnection(connection ? nullptr : std::make_unique<net::GameConnection>()),
+      m_connection(connection ? connection : m_ownConnection.get()) {
     setObjectName(QStringLiteral("ServDlg"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(QStringLiteral("Brevalune"));
@@ -142,47 +147,29 @@ TServDlg::TServDlg(QWidget* parent)
     });
     connect(m_lists->lobbyCopyTimer(), &QTimer::timeout, this, &TServDlg::UpdateLobbyLayout);
 
-    net::GameConnection& socket = *m_connection;
-    socket.OnSessionConnected = [](TSockets& s, int fd) {
-        s.Socket = fd;
-        Connected = true;
-    };
-    socket.OnDataAvailable = [](TSockets& s, int fd) {
-        s.Socket = fd;
-        ReceiveText(s.GetText());
-    };
-    socket.OnSessionClosed = [this](TSockets&, int) {
-        if (Connecting) {
-            connectionFailed("");
-            return;
-        }
-        if (Connected) BackToLoginPage();
-    };
-    // A refused or unreachable server is said in the status line, and the login page stays usable.
-    socket.OnErrorOccurred = [this](TSockets&, int, const std::string& message) {
-        if (Connecting)
-            connectionFailed(message);
-        else if (Connected)
-            BackToLoginPage();
-    };
-
+    connectCommands();
     installHooks();
     m_cards = std::make_unique<lobby::CardReplies>(*m_cardPage, *m_ranking);
+    new lobby::LobbyInvitations(*this);
     FormCreate();
 }
 
 TServDlg::~TServDlg() {
     m_cards.reset();
+    lobby::playerCommandSeam().playerOnline = [](const std::string&) { return false; };
     lobby::removeOperatorReplies();
+    net::LobbyHooks& hooks = net::lobbyHooks();
+    // The main window's part of a lost connection outlives the lobby.
+    const auto connectionLost = hooks.connectionLost;
     net::resetLobbyHooks();
-    mailSeam().playerOnline = [](const std::string&) { return false; };
-    m_connection.reset();
+    hooks.connectionLost = connectionLost;
+    m_ownConnection.reset();
     if (ServDlg == this) ServDlg = nullptr;
     Connecting = 0;
 }
 
 QWidget* CreateServDlg() {
-    ServDlg = new TServDlg;
+    ServDlg = new TServDlg(nullptr, MainForm ? MainForm->Sockets1 : nullptr);
     return ServDlg;
 }
 
@@ -285,6 +272,11 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     TabbedNotebook1->setGeometry(270, 4, 360, 400);
     auto* matchTab = new QWidget;
     TabbedNotebook1->addTab(matchTab, QStringLiteral("Matchs"));
+    rankingTab = makeChild<QWidget>(TabbedNotebook1, "rankingTab");
+    TabbedNotebook1->addTab(rankingTab, QString::fromUtf8("C&lassement"));
+    cardTab = makeChild<QWidget>(TabbedNotebook1, "cardTab");
+    TabbedNotebook1->addTab(cardTab, QString::fromUtf8("Car&te"));
+    buildCardTabButtons(cardTab);
     Header7 = makeChild<THeaderSort>(matchTab, "Header7");
     Header7->setGeometry(2, 2, 350, 18);
     addSections(Header7, {{"Joueurs", 140}, {"Score actuel", 90}, {"Match en ", 65}, {"Elo", 23}});
@@ -292,8 +284,8 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     Button11 = button(matchTab, "Button11", "&Regarder le match", "", QRect(2, 326, 130, 25));
     Button5 = button(matchTab, "Button5", "&Aperçu", "", QRect(136, 326, 100, 25));
     Button7 = button(matchTab, "Button7", "Trier", "", QRect(240, 326, 100, 25));
-    m_ranking = new lobby::RankingPage(TabbedNotebook1, *m_model, Edit1);
-    m_cardPage = new lobby::CardPage(TabbedNotebook1, Edit1, Edit2);
+    m_ranking = new lobby::RankingPage(rankingTab, *m_model, Edit1);
+    m_cardPage = new lobby::CardPage(cardTab, Edit1, Edit2);
     lobby::registerCardCommand(Button9);
 
     panel2 = makeChild<QWidget>(page, "panel2");
@@ -335,7 +327,6 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     connect(CheckBox3, &QCheckBox::clicked, this, [this] { m_lists->membersFirstChanged(); });
     connect(Button11, &QPushButton::clicked, this, &TServDlg::Button11Click);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(ResultQuit); });
-    connect(BitBtn5, &QPushButton::clicked, this, [] { ShowChatDlg(); });
     GListBox1->OnClick = [this](TGListBox&) { UpdateLobbyLayout(); };
     GListBox2->OnClick = [this](TGListBox&) { UpdateLobbyLayout(); };
     GListBox2->OnDblClick = [this](TGListBox&) { Button11Click(); };
@@ -361,11 +352,12 @@ void TServDlg::installMailbox() {
     m_mailbox->updateLayout = [this] { UpdateLobbyLayout(); };
     m_replies->seam.showMailbox = [this, mailTab] { TabbedNotebook1->setCurrentWidget(mailTab); };
     m_replies->seam.privateNames = [] { return PrefDlg ? PrefDlg->names() : lobby::PrivateNames{}; };
-    mailSeam().playerOnline = [this](const std::string& name) { return m_replies->IndexOfPlayer(name) >= 0; };
+    lobby::playerCommandSeam().playerOnline = [this](const std::string& name) {
+        return m_replies->IndexOfPlayer(name) >= 0;
+    };
     // Closing the lobby saves the mailbox.
     connect(this, &QDialog::finished, this, [this] { m_mailbox->SaveMailbox(); });
     if (PrefDlg) {
-        PrefDlg->repaintPlayerLists = [this] { GListBox1->viewport()->update(); };
         PrefDlg->updateLobbyLayout = [this] { UpdateLobbyLayout(); };
     }
     connect(BitBtn6, &QPushButton::clicked, this, [] {
@@ -382,6 +374,9 @@ void TServDlg::installHooks() {
     hooks.loginField = [this] { return platform::fromUi(Edit1->text()); };
     hooks.passwordField = [this] { return platform::fromUi(Edit2->text()); };
     hooks.setLobbyModalResult = [this](int result) { done(result); };
+    hooks.lobbyConnecting = [] { return Connecting != 0; };
+    hooks.connectFailed = [this](const std::string& why) { connectionFailed(why); };
+    hooks.lobbyConnectionLost = [this] { BackToLoginPage(); };
     hooks.updateLobbyLayout = [this] { UpdateLobbyLayout(); };
     hooks.showLobbyCounts = [this] { m_replies->ShowLobbyCounts(); };
     hooks.sortLobbyPlayers = [this] { m_lists->sortLobbyPlayers(); };
@@ -533,14 +528,12 @@ void TServDlg::Button1Click() {
 
     const int server = std::clamp(ComboBox1->currentIndex(), 0, std::max(0, ServerCount - 1));
     const ServerEntry& entry = ServerList[static_cast<std::size_t>(server)];
-    m_connection->IPAddr = entry.Host;
-    m_connection->Port = std::to_string(entry.Port);
     LoginName = name.substr(0, LoginNameMax);
     LoginPassword = password.substr(0, LoginPasswordMax);
     AskPass = !CheckBox4->isChecked();
     DefaultServer = server;
     m_connectTimer->start(connectTimeoutMs);
-    m_connection->SConnect();
+    m_connection->connectTo(entry.Host, entry.Port);
 
     while (!Connected && Connecting)
         net::waitStep();
@@ -580,14 +573,7 @@ void TServDlg::Button2Click() {
         Connecting = 0;
         setLoginFieldsEnabled(true);
         Label20->hide();
-        if (m_connection->Socket >= 0) {
-            try {
-                SendRaw("@Leave:");
-            } catch (...) {
-                // The connection is closed whatever it says.
-            }
-            m_connection->Close();
-        }
+        m_connection->leaveServer();
         m_connection->Socket = -1;
         Connected = false;
         return;
@@ -632,11 +618,20 @@ void TServDlg::ButtonClick() {
     if (net::traceLinesWanted()) TraceLine("S: @See:|");
     Button7->setEnabled(false);
     const std::string login = platform::fromUi(Edit1->text());
+    // After a match the unfinished matches are asked for again, in the same write as the card.
+    std::string prefix;
+    if (UnfinishedStale) {
+        prefix = "@Match:" + login + "|";
+        net::lobbyHooks().resetUnfinishedMatches();
+        UnfinishedStale = false;
+    }
     net::lobbyHooks().cardRequestStarted();
-    const std::string request = "@GetInfo:" + login + "|";
+    const std::string request = prefix + "@GetInfo:" + login + "|";
     SendRaw(request);
     if (net::traceLinesWanted()) TraceLine("S: " + request);
     update();
+    if (Settings.Pref.Dial) Image1Click();
+    if (Settings.Pref.Class && actions.requestRanking) actions.requestRanking();
     const int server = ComboBox1->currentIndex();
     const std::string serverName =
         server >= 0 && server < ServerCount ? ServerList[static_cast<std::size_t>(server)].Name : "";
@@ -650,7 +645,11 @@ void TServDlg::Button11Click() {
     const std::string& line = GListBox2->Item(match);
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos || colon < 2) return;
-    SendCommand("@Watch:" + line.substr(2, colon - 2));
+    const std::string number = line.substr(2, colon - 2);
+    int no = 0;
+    if (core::parseInt(number, no) && lobby::lobbyInvitations())
+        lobby::lobbyInvitations()->replies().expectWatch(no);
+    SendCommand("@Watch:" + number);
 }
 
 void TServDlg::CheckBox5Click() {
@@ -664,12 +663,7 @@ void TServDlg::CheckBox5Click() {
     }
 }
 
-// Esc and the window's close button leave as "&Annuler" does.
+// Esc leaves as "&Annuler" does.
 void TServDlg::reject() {
-    Button2Click();
-}
-
-void TServDlg::closeEvent(QCloseEvent* event) {
-    event->ignore();
     Button2Click();
 }
