@@ -7,8 +7,10 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/strings.h"
 #include "foundation/settings.h"
+#include "lobby/cartedlg.h"
 #include "lobby/chatdlg.h"
 #include "lobby/elodlg.h"
+#include "lobby/histdlg.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/lobbytext.h"
 #include "lobby/openlobby.h"
@@ -51,6 +53,7 @@ void installMainCommands() {
         ShowEloDlg(ratingOf(LoginName), experienceOf(LoginName), ratingOf(OpponentName));
     };
     seam.openOperatorConsole = Master1Click;
+    seam.showOpponentHistory = ShowHistory;
     seam.exportChatList = [](QListWidget& list) {
         if (ChatDlg) ChatDlg->ExportChatList(&list);
     };
@@ -64,6 +67,8 @@ void InstallProgramParts() {
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
     SetLastingWindowFactory(LastingWindow::ChatDlg, CreateChatDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
+    SetLastingWindowFactory(LastingWindow::HistDlg, CreateHistDlg);
+    SetLastingWindowFactory(LastingWindow::CarteDlg, CreateCarteDlg);
     SetLastingWindowFactory(LastingWindow::EloDlg, CreateEloDlg);
     SetLastingWindowFactory(LastingWindow::PubDlg, CreatePubDlg);
     StartupHooks().PrepareBannerClient = PrepareBannerClient;
