@@ -6,6 +6,7 @@
 #include "foundation/settings.h"
 #include "lobby/openlobby.h"
 #include "lobby/servdlg.h"
+#include "lobby/viewdlg.h"
 #include "net/browser.h"
 #include "net/connectdlg.h"
 #include "net/winsock.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
+    SetLastingWindowFactory(LastingWindow::ViewDlg, CreateViewDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
     StartupHooks().OpenLobby = OpenLobby;
     // The browser search runs while the settings load, before their [Browser] Path is read.
