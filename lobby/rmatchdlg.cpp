@@ -91,14 +91,14 @@ std::string opponentOfLine(const std::string& line) {
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos) return {};
     const std::size_t arrow = line.find('>', colon + 1);
-    return TrimBlanks(std::string_view(line).substr(colon + 1, arrow == std::string::npos
-                                                                    ? std::string::npos
-                                                                    : arrow - colon - 1));
+    return TrimBlanks(std::string_view(line).substr(
+        colon + 1, arrow == std::string::npos ? std::string::npos : arrow - colon - 1));
 }
 
 OpponentPresence presenceOfLine(const LobbyModel& model, const std::string& line) {
     const Tclient* client = model.AllPlayers.Find(upperCase(opponentOfLine(line)));
-    if (!client) return contains(line, FlaggedMarker) ? OpponentPresence::AwayResumable : OpponentPresence::Offline;
+    if (!client)
+        return contains(line, FlaggedMarker) ? OpponentPresence::AwayResumable : OpponentPresence::Offline;
     return client->State == 1 || client->State == 3 ? OpponentPresence::Busy : OpponentPresence::Available;
 }
 
@@ -127,6 +127,7 @@ TRMatchDlg::TRMatchDlg(lobby::LobbyModel& model, QWidget* parent) : QDialog(pare
          {std::pair{"Joueur", 113}, std::pair{"Score", 67}, std::pair{"Match", 38}, std::pair{" ", 11}})
         Header5->SetSectionWidth(Header5->Add(text), width);
     Header5->setUpandDown(false);
+    Header5->setFixedHeight(18);
     Header5->OnSized = [this](THeaderSort&, int, int) { ListBox3->viewport()->update(); };
     ListBox3 = makeChild<TGListBox>(this, "ListBox3");
     ListBox3->setItemHeight(13);
@@ -252,9 +253,7 @@ void TRMatchDlg::UpdateButtons() {
     Button5->setEnabled(usable && contains(line, UnlimitedMarker));
     // Looking only (from the main window) never resumes; a match resumes only with an opponent
     // who can take it up now.
-    if (resume)
-        resume = buttonPresence(m_model, line) == lobby::OpponentPresence::Available &&
-                 !LookOnly;
+    if (resume) resume = buttonPresence(m_model, line) == lobby::OpponentPresence::Available && !LookOnly;
     Button1->setEnabled(resume);
     Button3->setEnabled(usable);
 }
@@ -271,9 +270,15 @@ void TRMatchDlg::ListBox3DrawItem(TGListBox& list, int index, const QRect& rect,
     }
     const lobby::OpponentPresence presence = lobby::presenceOfLine(m_model, line);
     switch (presence) {
-    case lobby::OpponentPresence::Offline: canvas.FontColor = clGray; break;
-    case lobby::OpponentPresence::Busy: canvas.FontColor = clRed; break;
-    default: canvas.FontColor = clGreen; break;
+    case lobby::OpponentPresence::Offline:
+        canvas.FontColor = clGray;
+        break;
+    case lobby::OpponentPresence::Busy:
+        canvas.FontColor = clRed;
+        break;
+    default:
+        canvas.FontColor = clGreen;
+        break;
     }
     if (state.Selected) {
         canvas.FontColor = clHighlightText;
@@ -288,7 +293,8 @@ void TRMatchDlg::ListBox3DrawItem(TGListBox& list, int index, const QRect& rect,
     std::string length;
     if (open != std::string::npos) {
         const std::size_t close = afterArrow.find(']', open);
-        length = afterArrow.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+        length =
+            afterArrow.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
     }
     if (!length.empty() && length[0] == '-') length.erase(0, 1);
     if (length == lobby::UnlimitedLength) length = Text(296);
@@ -315,7 +321,8 @@ void TRMatchDlg::CheckBox1Click() {
         for (int row = ListBox3->Count() - 1; row >= 0; --row) {
             const std::string& line = ListBox3->Item(row);
             if (line == EmptyListText || contains(line, FlaggedMarker)) continue;
-            if (!m_model.AllPlayers.Find(lobby::upperCase(lobby::opponentOfLine(line)))) ListBox3->Delete(row);
+            if (!m_model.AllPlayers.Find(lobby::upperCase(lobby::opponentOfLine(line))))
+                ListBox3->Delete(row);
         }
         ListBox3->EndUpdate();
         UpdateButtons();
@@ -395,7 +402,8 @@ int showList(TRMatchDlg& dialog) {
 
 } // namespace
 
-std::optional<std::string> ChooseUnfinishedMatch(lobby::LobbyModel& Model, const std::string& SelectedPlayer) {
+std::optional<std::string> ChooseUnfinishedMatch(lobby::LobbyModel& Model,
+                                                 const std::string& SelectedPlayer) {
     TRMatchDlg dialog(Model);
     dialog.copyLines();
     const std::string wanted = lobby::upperCase(SelectedPlayer.substr(0, 50));
