@@ -7,7 +7,4 @@ scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVALUNE_TESTS=OFF -DBREVALUNE_BENCH=OFF >/dev/null
 cmake --build build
 scripts/start-server.sh
-# A user who has never logged in starts as one of the loopback server's test accounts; the welcome
-# screen, where a login is made, takes over once it exists.
-export BREVALUNE_DEMO_LOGIN="${BREVALUNE_DEMO_LOGIN:-anna}"
 exec build/brevalune "$@"

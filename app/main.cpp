@@ -7,6 +7,7 @@
 #include "lobby/openlobby.h"
 #include "lobby/servdlg.h"
 #include "lobby/viewdlg.h"
+#include "lobby/welcome.h"
 #include "net/browser.h"
 #include "net/connectdlg.h"
 #include "net/winsock.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     SetLastingWindowFactory(LastingWindow::ViewDlg, CreateViewDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
     StartupHooks().OpenLobby = OpenLobby;
+    StartupHooks().LoadNetSettings = LoadNetSettingsAtStart;
     // The browser search runs while the settings load, before their [Browser] Path is read.
     foundation::SettingsHooks settingsHooks;
     settingsHooks.findDefaultBrowser = FindDefaultBrowser;
