@@ -62,8 +62,8 @@ constexpr std::size_t IdNumberLength = 8;
 constexpr int EMailMax = 180;
 
 bool validNameCharacter(char c) {
-    return c == '"' || c == '\'' || c == '-' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-           (c >= 'a' && c <= 'z');
+    return c == '"' || c == '\'' || c == '-' || c == '_' || (c >= '0' && c <= '9') ||
+           (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 bool validName(const std::string& text) {
@@ -108,7 +108,8 @@ void ShowSetupMessage(int n, const std::string& Pseudonym) {
     showInMessageWindow(SetupMessage(n), caption);
 }
 
-bool ValidateAccountInput(const std::string& Pseudonym, const std::string& Password, const std::string& EMail) {
+bool ValidateAccountInput(const std::string& Pseudonym, const std::string& Password,
+                          const std::string& EMail) {
     if (!validName(Pseudonym)) {
         ShowSetupMessage(1);
         return false;
@@ -165,7 +166,8 @@ TForm1::TForm1(QWidget* parent) : QDialog(parent) {
     Sockets1 = new TSockets(this);
     Sockets1->setObjectName(QStringLiteral("Sockets1"));
 
-    const auto labelled = [this](const char* labelName, QLabel*& label, const char* editName, QLineEdit*& edit) {
+    const auto labelled = [this](const char* labelName, QLabel*& label, const char* editName,
+                                 QLineEdit*& edit) {
         label = makeChild<QLabel>(this, labelName);
         edit = makeChild<QLineEdit>(this, editName);
         label->setBuddy(edit);
@@ -202,8 +204,8 @@ TForm1::TForm1(QWidget* parent) : QDialog(parent) {
     }
     auto* grid = new QGridLayout;
     int row = 0;
-    for (const auto& [label, edit] : {std::pair{Label2, Edit1}, std::pair{Label3, Edit2}, std::pair{Label4, Edit3},
-                                      std::pair{Label13, Edit5}}) {
+    for (const auto& [label, edit] : {std::pair{Label2, Edit1}, std::pair{Label3, Edit2},
+                                      std::pair{Label4, Edit3}, std::pair{Label13, Edit5}}) {
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1);
         ++row;
@@ -230,7 +232,8 @@ TForm1::TForm1(QWidget* parent) : QDialog(parent) {
         if (number.size() == IdNumberLength)
             socket.SetText("@Id:" + field(Edit1) + ":" + number + "|");
         else
-            socket.SetText("@Setup:" + field(Edit1) + ":" + field(Edit2) + ":" + TrimBlanks(field(Edit3)) + "|");
+            socket.SetText("@Setup:" + field(Edit1) + ":" + field(Edit2) + ":" + TrimBlanks(field(Edit3)) +
+                           "|");
         Label7->setText(platform::toUi(SetupMessage(4)));
     };
     Sockets1->OnDataAvailable = [this](TSockets& socket, int fd) {
@@ -260,7 +263,10 @@ TForm1::TForm1(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < ServerCount; ++i)
         ComboBox1->addItem(platform::toUi(ServerList[static_cast<std::size_t>(i)].Name));
     ComboBox1->setCurrentIndex(0);
-    (WizardLanguage == 1 ? RadioButton1 : WizardLanguage == 3 ? RadioButton3 : RadioButton2)->setChecked(true);
+    (WizardLanguage == 1   ? RadioButton1
+     : WizardLanguage == 3 ? RadioButton3
+                           : RadioButton2)
+        ->setChecked(true);
     translate();
 }
 
@@ -287,8 +293,8 @@ void TForm1::translate() {
     if (WizardLanguage != 1) {
         // The wizard runs before the program's language is settled: its own language picks the archive.
         const ScopedValue<std::uint8_t> language(Language, static_cast<std::uint8_t>(WizardLanguage));
-        const ScopedValue<std::string> archive(TranslationArchive,
-                                               AppDir + "DATA/" + (WizardLanguage == 3 ? "SP.DAT" : "US.DAT"));
+        const ScopedValue<std::string> archive(
+            TranslationArchive, AppDir + "DATA/" + (WizardLanguage == 3 ? "SP.DAT" : "US.DAT"));
         foundation::translateForm(*Translate1, "Setup.US");
     }
     Edit5Change();
@@ -302,8 +308,8 @@ void TForm1::RadioButtonClick() {
 void TForm1::showAccountPage() {
     for (QWidget* w : {static_cast<QWidget*>(Label13), static_cast<QWidget*>(Edit5)})
         w->hide();
-    for (QWidget* w : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Label4),
-                       static_cast<QWidget*>(Edit3)})
+    for (QWidget* w : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(Edit2),
+                       static_cast<QWidget*>(Label4), static_cast<QWidget*>(Edit3)})
         w->show();
     Edit5->setText(QStringLiteral(" "));
     Edit5->clear();
@@ -311,8 +317,8 @@ void TForm1::showAccountPage() {
 }
 
 void TForm1::showNumberPage() {
-    for (QWidget* w : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Label4),
-                       static_cast<QWidget*>(Edit3)})
+    for (QWidget* w : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(Edit2),
+                       static_cast<QWidget*>(Label4), static_cast<QWidget*>(Edit3)})
         w->hide();
     for (QWidget* w : {static_cast<QWidget*>(Label13), static_cast<QWidget*>(Edit5)})
         w->show();
@@ -350,10 +356,12 @@ void TForm1::Button1Click() {
 void TForm1::handleReply(const std::string& Text) {
     if (Text.rfind("#Display", 0) == 0) {
         const std::size_t colon = Text.find(':');
-        showInMessageWindow(withLineBreaks(colon == std::string::npos ? std::string() : Text.substr(colon + 1)), {});
+        showInMessageWindow(
+            withLineBreaks(colon == std::string::npos ? std::string() : Text.substr(colon + 1)), {});
         return;
     }
     int message = 0;
+    int closeWith = 0; // the wizard's result when the reply ends it
     if (Text == "#Err:8|") {
         message = 5;
     } else if (Text == "#Err:1070|") {
@@ -363,22 +371,15 @@ void TForm1::handleReply(const std::string& Text) {
     } else if (Text == "#Err:1050|") {
         message = 7;
     } else if (Text == "#Err:1100|" || Text == "#Err:1060|") {
-        m_answerWait->stop();
         SaveLogin();
-        ShowSetupMessage(9, field(Edit1));
-        Sockets1->Close();
-        done(ResultAccepted);
-        return;
+        message = 9;
+        closeWith = ResultAccepted;
     } else if (Text == "#Err:2001|") {
         showInMessageWindow(withLineBreaks(SetupMessage(16)), {});
     } else if (Text == "#Err:2000|") {
-        m_answerWait->stop();
         showInMessageWindow(withLineBreaks(SetupMessage(15)), {});
-        Sockets1->Close();
-        done(ResultAccepted);
-        return;
+        closeWith = ResultAccepted;
     } else if (Text == "#Err:1020|") {
-        m_answerWait->stop();
         TForm3 notice;
         notice.setWindowTitle(GroupBox1->title());
         notice.Label9->setText(Label9->text());
@@ -387,15 +388,15 @@ void TForm1::handleReply(const std::string& Text) {
         Label7->hide();
         ApplyScreenFont(&notice);
         notice.exec();
-        Sockets1->Close();
-        done(ResultNumberMailed);
-        return;
+        closeWith = ResultNumberMailed;
     }
     finishReply(message);
+    if (closeWith != 0) done(closeWith);
 }
 
 void TForm1::finishReply(int message) {
     m_answerWait->stop();
+    Sockets1->Close();
     if (message != 0) {
         if (message == NoAnswerMessage)
             showInMessageWindow(SetupMessage(message), SetupMessage(10));
@@ -404,7 +405,6 @@ void TForm1::finishReply(int message) {
     }
     Button1->setEnabled(true);
     Label7->hide();
-    Sockets1->Close();
 }
 
 void TForm1::SaveLogin() {

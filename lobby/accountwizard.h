@@ -29,7 +29,8 @@ std::string SetupMessage(int n);
 // Shows message n in the wizard's message window, captioned "Error" (1..8) or with the pseudonym (9).
 void ShowSetupMessage(int n, const std::string& Pseudonym = {});
 // Checks the pseudonym, the password and the e-mail address, saying what is wrong.
-bool ValidateAccountInput(const std::string& Pseudonym, const std::string& Password, const std::string& EMail);
+bool ValidateAccountInput(const std::string& Pseudonym, const std::string& Password,
+                          const std::string& EMail);
 
 // The wizard's message window.
 class TForm2 : public QDialog {

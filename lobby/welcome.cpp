@@ -102,7 +102,9 @@ void TPresDlg::LanguageClick() {
                                                AppDir + "DATA/" + (language == 3 ? "SP.DAT" : "US.DAT"));
         foundation::translateForm(*Translate1, "Pres.US");
     }
-    (language == 1 ? m_wizard.RadioButton1 : language == 3 ? m_wizard.RadioButton3 : m_wizard.RadioButton2)
+    (language == 1   ? m_wizard.RadioButton1
+     : language == 3 ? m_wizard.RadioButton3
+                     : m_wizard.RadioButton2)
         ->setChecked(true);
     m_wizard.RadioButtonClick();
 }
@@ -111,8 +113,9 @@ void TPresDlg::BitBtn1Click() {
     m_wizard.showAccountPage();
     ApplyScreenFont(&m_wizard);
     const int result = m_wizard.exec();
+    // An accepted account needs no temporary login: the wizard has stored the login itself and
+    // cleared the temporary one, so that no second copy of the password stays behind.
     if (result == TForm1::ResultAccepted) {
-        m_wizard.SaveTempLogin();
         done(ResultAccount);
     } else if (result == TForm1::ResultNumberMailed) {
         m_wizard.SaveTempLogin();
@@ -123,10 +126,7 @@ void TPresDlg::BitBtn1Click() {
 void TPresDlg::BitBtn2Click() {
     m_wizard.showNumberPage();
     ApplyScreenFont(&m_wizard);
-    if (m_wizard.exec() == TForm1::ResultAccepted) {
-        m_wizard.SaveTempLogin();
-        done(ResultAccount);
-    }
+    if (m_wizard.exec() == TForm1::ResultAccepted) done(ResultAccount);
 }
 
 void TPresDlg::BitBtn3Click() {
@@ -135,7 +135,8 @@ void TPresDlg::BitBtn3Click() {
     if (!text) return;
     QDialog window(this);
     window.setWindowTitle(QStringLiteral("README"));
-    auto* view = new QPlainTextEdit(QString::fromUtf8(text->c_str(), static_cast<int>(text->size())), &window);
+    auto* view =
+        new QPlainTextEdit(QString::fromUtf8(text->c_str(), static_cast<int>(text->size())), &window);
     view->setReadOnly(true);
     auto* column = new QVBoxLayout(&window);
     column->addWidget(view);
@@ -177,7 +178,8 @@ void LoadNetSettings(bool AtStart) {
     if (AtStart) {
         const core::IniFile ini(foundation::settingsFilePath());
         wizard.Edit1->setText(platform::toUi(ini.readString("Net", "Logintemp", "")));
-        wizard.Edit2->setText(platform::toUi(platform::unprotectSecret(ini.readString("Net", "Passtemp", ""))));
+        wizard.Edit2->setText(
+            platform::toUi(platform::unprotectSecret(ini.readString("Net", "Passtemp", ""))));
     }
     {
         const ScopedValue<bool> busy(GameBusy, true);
