@@ -38,6 +38,7 @@
 #include <memory>
 
 using testsupport::runUntil;
+using testsupport::whenShown;
 
 namespace {
 
@@ -95,18 +96,6 @@ protected:
         ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", serverPort};
         ServerCount = 1;
     }
-    // Runs step once the window is on screen (it is shown modally, so from inside its own loop).
-    void whenShown(const std::function<QWidget*()>& window, const std::function<void()>& step) {
-        auto* poll = new QTimer(&m_waits);
-        QObject::connect(poll, &QTimer::timeout, [poll, window, step] {
-            QWidget* shown = window();
-            if (!shown || !shown->isVisible()) return;
-            poll->stop();
-            poll->deleteLater();
-            step();
-        });
-        poll->start(10);
-    }
     static TForm1* shownWizard() {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* wizard = qobject_cast<TForm1*>(window); wizard && wizard->isVisible()) return wizard;
@@ -140,9 +129,9 @@ protected:
 };
 
 TEST_F(AccountWizardTest, ANewAccountIsStoredWithItsPasswordProtectedAndOpensTheLobby) {
-    whenShown(shownWelcome, [this] {
+    whenShown(m_waits, shownWelcome, [this] {
         TPresDlg& welcome = *shownWelcome();
-        whenShown(shownWizard, [this] {
+        whenShown(m_waits, shownWizard, [this] {
             TForm1& wizard = *shownWizard();
             EXPECT_FALSE(wizard.Edit3->isHidden());
             EXPECT_TRUE(wizard.Edit5->isHidden());
@@ -175,13 +164,14 @@ TEST_F(AccountWizardTest, ANewAccountIsStoredWithItsPasswordProtectedAndOpensThe
 
 TEST_F(AccountWizardTest, AMailedNumberConfirmsTheAccountAfterAWrongOne) {
     ctl("option identification mailed");
-    whenShown(shownWelcome, [this] {
+    whenShown(m_waits, shownWelcome, [this] {
         TPresDlg& welcome = *shownWelcome();
-        whenShown(shownWizard, [this] {
+        whenShown(m_waits, shownWizard, [this] {
             TForm1& wizard = *shownWizard();
             fill(wizard, "newbie", "secret1", "newbie@example.org");
             // The number page follows the mailed notice: the temporary login waits there.
             whenShown(
+                m_waits,
                 [] { return shownWizard() && !shownWizard()->Edit5->isHidden() ? shownWizard() : nullptr; },
                 [this] {
                     TForm1& numberPage = *shownWizard();
@@ -291,12 +281,13 @@ TEST_F(AccountWizardTest, AConnectionLostMidWizardClosesIt) {
     useServer(dropping.serverPort());
     TForm1 wizard;
     wizard.showNumberPage();
-    whenShown([&] { return &wizard; },
-              [&] {
-                  wizard.Edit1->setText(QStringLiteral("anna"));
-                  wizard.Edit5->setText(QStringLiteral("ABCD1234"));
-                  wizard.Button1->click();
-              });
+    whenShown(
+        m_waits, [&] { return &wizard; },
+        [&] {
+            wizard.Edit1->setText(QStringLiteral("anna"));
+            wizard.Edit5->setText(QStringLiteral("ABCD1234"));
+            wizard.Button1->click();
+        });
     EXPECT_EQ(wizard.exec(), TForm1::ResultCancel);
     EXPECT_EQ(setting("Net", "Login"), "");
 }

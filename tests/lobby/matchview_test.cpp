@@ -37,6 +37,7 @@
 
 using localserver::PeerStep;
 using testsupport::runUntil;
+using testsupport::whenShown;
 
 namespace {
 
@@ -54,20 +55,6 @@ TBoard countsOf(const std::string& positionText) {
 
 std::string text(const QLabel* label) {
     return label->text().toStdString();
-}
-
-// Runs check once the dialog is on screen (it is shown modally, so from inside its own loop); the
-// owner ends the wait when the test ends first.
-void whenShown(QObject& owner, const std::function<QWidget*()>& dialog, const std::function<void()>& check) {
-    auto* poll = new QTimer(&owner);
-    QObject::connect(poll, &QTimer::timeout, [poll, dialog, check] {
-        QWidget* shown = dialog();
-        if (!shown || !shown->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        check();
-    });
-    poll->start(10);
 }
 
 class MatchViewTest : public LocalServerTest {
