@@ -7,4 +7,6 @@ scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVALUNE_TESTS=OFF -DBREVALUNE_BENCH=OFF >/dev/null
 cmake --build build
 scripts/start-server.sh
+export BREVALUNE_PUB_PORT="${BREVALUNE_PUB_PORT:-5080}"
+scripts/start-banners.sh
 exec build/brevalune "$@"

@@ -5,6 +5,7 @@
 #include "foundation/core/pumphook.h"
 #include "foundation/settings.h"
 #include "lobby/openlobby.h"
+#include "lobby/pubdlg.h"
 #include "lobby/servdlg.h"
 #include "lobby/viewdlg.h"
 #include "lobby/welcome.h"
@@ -31,6 +32,8 @@ int main(int argc, char* argv[]) {
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
     SetLastingWindowFactory(LastingWindow::ViewDlg, CreateViewDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
+    SetLastingWindowFactory(LastingWindow::PubDlg, lobby::CreatePubDlg);
+    StartupHooks().PrepareBannerClient = lobby::PrepareBannerClient;
     StartupHooks().OpenLobby = OpenLobby;
     StartupHooks().LoadNetSettings = LoadNetSettingsAtStart;
     // The browser search runs while the settings load, before their [Browser] Path is read.

@@ -12,6 +12,7 @@
 #include "board/textdiagram.h"
 #include "board/toolbuttonbox.h"
 #include "controls/frame.h"
+#include "controls/gfimage.h"
 #include "controls/splash.h"
 #include "foundation/core/codepage.h"
 #include "foundation/core/files.h"
@@ -385,7 +386,7 @@ void TMainForm::createBoardControls() {
     Frame1->FrameMargins.SetMargins(8, 8, 8, 8);
     Frame1->ClientMargins.SetMargins(4, 4, 1, 1);
     Frame1->resize(473, 65);
-    GFImage1 = makeChild<QLabel>(Frame1, "GFImage1");
+    GFImage1 = makeChild<TGFimage>(Frame1, "GFImage1");
     GFImage1->setGeometry(Frame1->contentsRect()); // while the frame is hidden its layout waits
     auto* bannerArea = new QVBoxLayout(Frame1);    // the banner fills the frame inside its client margins
     bannerArea->setContentsMargins(0, 0, 0, 0);

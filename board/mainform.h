@@ -27,6 +27,7 @@ namespace net {
 class GameConnection;
 }
 class QAction;
+class TGFimage;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -199,7 +200,7 @@ public:
     QLabel* Label16 = nullptr;
     QLabel* Label17 = nullptr;
     TFrame* Frame1 = nullptr; // its skin, cut from the theme, dresses every frame of the program
-    QLabel* GFImage1 = nullptr;
+    TGFimage* GFImage1 = nullptr;
     TFrame* Frame2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QListWidget* ListBox1 = nullptr;

@@ -10,6 +10,7 @@
 #include "board/lastingwindows.h"
 #include "board/recordfiles.h"
 #include "board/thinkinggauge.h"
+#include "controls/gfimage.h"
 #include "foundation/profiles.h"
 #include "board/themechoice.h"
 #include "engine/bearoff.h"

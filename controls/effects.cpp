@@ -515,6 +515,11 @@ void RunEffect(std::uint8_t Effect, const QImage& Source, QImage& Dest, std::uin
                MaxRandomEntries)
             boxWidth *= 2;
     }
+    // A grid past 255 columns or rows is more than the patterns were made for: the picture is copied
+    // at once.
+    if (gridCount(Source.width(), boxWidth) > MaxGridExtent ||
+        gridCount(Source.height(), boxWidth) > MaxGridExtent)
+        Effect = 0;
     EffectRun run(source, Dest, boxWidth, progress);
     run.run(Effect);
 }

@@ -37,6 +37,8 @@ inline constexpr std::uint8_t RandomEffectNumber = 255;
 // The random effects draw from a list of at most this many columns, rows or boxes: the box width
 // doubles until the grid fits.
 inline constexpr int MaxRandomEntries = 16380;
+// The most columns or rows of boxes a reveal draws; a wider or taller grid copies the picture at once.
+inline constexpr int MaxGridExtent = 255;
 
 // Told, after each copy, which rectangle of the destination has changed, so that the caller can show
 // it before the window messages run.

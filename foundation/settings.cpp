@@ -162,6 +162,7 @@ void loadNetAndPreferences(const core::IniFile& ini, const SettingsBlock& defaul
     auto& net = Settings.Net;
     net.GetMess = ini.readBool("Net", "GetMess", defaults.Net.GetMess);
     net.IdPub = core::cutTo(ini.readString("Net", "IdPub", ""), 50);
+    net.PubPort = std::clamp(ini.readInteger("Net", "PubPort", 80), 1, 65535);
     net.SortList = true;
     net.DefaultMatch = ini.readInteger("Net", "DefaultMatch", defaults.Net.DefaultMatch);
 

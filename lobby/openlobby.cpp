@@ -4,12 +4,14 @@
 #include "board/gamehost.h"
 #include "board/mainform.h"
 #include "board/matchsession.h"
+#include "controls/gfimage.h"
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/playerprofile.h"
 #include "foundation/core/texttable.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/presence.h"
+#include "lobby/pubdlg.h"
 #include "lobby/servdlg.h"
 #include "net/gameconnection.h"
 #include "net/protocol.h"
@@ -127,6 +129,7 @@ void OpenLobby() {
     }
     form->setLeft(-10000);
     form->GFImage1->hide();
+    if (TGFimage::SharedPalette) lobby::ShowCurrentBanner(lobby->GFImage1);
     lobby->PrepareShow();
     Watching = false;
     OpponentName.clear();

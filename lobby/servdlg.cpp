@@ -1,5 +1,6 @@
 #include "lobby/servdlg.h"
 
+#include "controls/gfimage.h"
 #include "controls/glistbox.h"
 #include "controls/headersort.h"
 #include "controls/pub.h"
@@ -16,6 +17,7 @@
 #include "lobby/modellist.h"
 #include "lobby/netstart.h"
 #include "lobby/presence.h"
+#include "lobby/pubdlg.h"
 #include "net/gameconnection.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
@@ -278,7 +280,7 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     panel2->setGeometry(0, 408, 640, 60);
     Frame1 = makeChild<TFrame>(panel2, "Frame1");
     Frame1->setGeometry(4, 2, 300, 56);
-    GFImage1 = makeChild<QLabel>(Frame1, "GFImage1");
+    GFImage1 = makeChild<TGFimage>(Frame1, "GFImage1");
     GFImage1->setGeometry(2, 2, 296, 52);
     GFImage1->hide();
     BitBtn6 = button(panel2, "BitBtn6", "&Préférenc.", "", QRect(310, 4, 80, 25));
@@ -410,6 +412,7 @@ void TServDlg::placeWindow(int width, int height) {
 }
 
 void TServDlg::UpdateLobbyLayout() {
+    if (!TGFimage::SharedPalette) lobby::ShowLobbyBanner();
     if (!Connected) {
         Notebook1->setCurrentIndex(0);
         placeWindow(LoginPageWidth, LoginPageHeight);

@@ -28,6 +28,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
+class TGFimage;
 class TGListBox;
 class THeaderSort;
 class TPub;
@@ -92,7 +93,7 @@ public:
     QPushButton* Button7 = nullptr;
     QWidget* panel2 = nullptr;
     TFrame* Frame1 = nullptr;
-    QLabel* GFImage1 = nullptr;
+    TGFimage* GFImage1 = nullptr;
     QPushButton* BitBtn6 = nullptr;
     QPushButton* BitBtn10 = nullptr;
     QPushButton* BitBtn5 = nullptr;

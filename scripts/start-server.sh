@@ -25,7 +25,8 @@ if [[ ! -e "$data/server.db" ]]; then
     seed=(--add-account anna:anna --add-account bob:bob --add-account carl:carl --add-account sysop:sysop:1)
 fi
 
-nohup "$server" --port "$port" --data "$data" "${seed[@]}" >>"$data/server.log" 2>&1 </dev/null &
+# The banners come from the loopback banner server (scripts/start-banners.sh), every two minutes.
+nohup "$server" --port "$port" --data "$data" --servpub "localhost/:2:localhost" "${seed[@]}" >>"$data/server.log" 2>&1 </dev/null &
 disown
 
 for _ in $(seq 50); do

@@ -195,6 +195,7 @@ struct SettingsBlock {
     struct NetSection {
         bool GetMess = true;
         std::string IdPub; // at most 50 characters
+        int PubPort = 80;  // the port of the banner servers
         int DefaultMatch = 1;
         bool SortList = true;
     } Net;

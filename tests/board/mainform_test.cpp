@@ -4,6 +4,7 @@
 #include "board/boardsurface.h"
 #include "board/lastingwindows.h"
 #include "engine/board.h"
+#include "controls/gfimage.h"
 #include "foundation/boardwindow.h"
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"

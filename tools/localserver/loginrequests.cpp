@@ -172,7 +172,7 @@ void GameServer::completeLogin(Session& s, Account& a) {
     }
     if (!m_options.pub.empty()) send(s, "#Pub:" + m_options.pub);
     // Naming the local machine keeps the banner client from fetching anything elsewhere.
-    if (m_options.servPub) send(s, "#ServPub:127.0.0.1:5:127.0.0.1");
+    if (!m_options.servPub.empty()) send(s, "#ServPub:" + m_options.servPub);
     if (m_store.mailCount(a.id) > 0) reply(s, 10);
     if (!a.userMessage.empty()) send(s, "#Display:" + a.userMessage);
     if (m_options.pushUnfinished) sendUnfinishedList(s, a);

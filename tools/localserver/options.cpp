@@ -46,7 +46,8 @@ std::string usageText() {
            "  --push-unfinished on|off   unfinished matches sent after the login (default on)\n"
            "  --rated A:B:C:D        rated-pairing limits, also sent as #Rated:\n"
            "  --pub TEXT             ticker texts (separated by @) sent as #Pub:\n"
-           "  --servpub on|off       send #ServPub: naming 127.0.0.1 (default off)\n"
+           "  --servpub off|on|ADDR  send #ServPub: with ADDR (host:minutes:site); on names\n"
+           "                         127.0.0.1, from which no banner is fetched (default off)\n"
            "  --inviter-role 0|1     role of the inviter (default 0)\n"
            "  --absent-after SECONDS an opponent offline that long counts as absent (default never)\n"
            "  --keepalive SECONDS    send #V: that often (default never)\n"
@@ -142,7 +143,11 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Serve
         } else if (name == "--pub") {
             options.pub = value;
         } else if (name == "--servpub") {
-            error = needFlag(options.servPub);
+            // "on" names 127.0.0.1, from which the client fetches no banner by itself; an address is sent as
+            // given.
+            options.servPub = value == "off"  ? std::string()
+                              : value == "on" ? "127.0.0.1:5:127.0.0.1"
+                                              : value;
         } else if (name == "--inviter-role") {
             error = needNumber(0, 1, options.inviterRole);
         } else if (name == "--absent-after") {

@@ -44,11 +44,11 @@ struct ServerOptions {
     bool pushUnfinished = true;       // the unfinished-match list follows the login reply
     std::optional<RatedLimits> rated; // sent as "#Rated:" and used, when given
     std::string pub;                  // ticker texts sent as "#Pub:", when given
-    bool servPub = false;             // send "#ServPub:" naming 127.0.0.1, so no banner leaves the machine
-    int inviterRole = 0;              // the role the inviter plays (0 or 1)
-    int absentAfter = -1;             // an opponent offline this many seconds counts as absent; -1 never
-    int keepAlive = 0;                // seconds between "#V:" keep-alives; 0 none
-    bool watchDeferral = true;        // a watcher joins only at a saved position with nothing in flight
+    std::string servPub;       // the address "#ServPub:" gives (banner host:minutes:site); none when empty
+    int inviterRole = 0;       // the role the inviter plays (0 or 1)
+    int absentAfter = -1;      // an opponent offline this many seconds counts as absent; -1 never
+    int keepAlive = 0;         // seconds between "#V:" keep-alives; 0 none
+    bool watchDeferral = true; // a watcher joins only at a saved position with nothing in flight
 
     HashCost hashCost = HashCost::Interactive;
     int hashThreads = 2;
