@@ -4,7 +4,10 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/pumphook.h"
 #include "foundation/settings.h"
+#include "lobby/elodlg.h"
+#include "lobby/chatdlg.h"
 #include "lobby/openlobby.h"
+#include "lobby/prefdlg.h"
 #include "lobby/pubdlg.h"
 #include "lobby/servdlg.h"
 #include "lobby/viewdlg.h"
@@ -29,9 +32,12 @@ int main(int argc, char* argv[]) {
     LoadWinsock("");
 
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
+    SetLastingWindowFactory(LastingWindow::PrefDlg, CreatePrefDlg);
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
     SetLastingWindowFactory(LastingWindow::ViewDlg, CreateViewDlg);
+    SetLastingWindowFactory(LastingWindow::ChatDlg, CreateChatDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
+    SetLastingWindowFactory(LastingWindow::EloDlg, CreateEloDlg);
     SetLastingWindowFactory(LastingWindow::PubDlg, lobby::CreatePubDlg);
     StartupHooks().PrepareBannerClient = lobby::PrepareBannerClient;
     StartupHooks().OpenLobby = OpenLobby;

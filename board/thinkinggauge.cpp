@@ -9,7 +9,9 @@
 #include "foundation/core/strings.h"
 #include "foundation/core/texttable.h"
 #include "foundation/sprites.h"
+#include "platform/cp1252.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 GaugeEntry GaugeBest;
@@ -20,7 +22,9 @@ namespace board {
 
 namespace {
 
-constexpr TColor Black = 0x000000;
+// The least room between a heading and the value drawn after it on its line.
+constexpr int ValueGap = 3;
+constexpr int GaugeFontPixels = 9;
 
 int side() {
     return SideToPlay == 2 ? 2 : 1;
@@ -56,6 +60,27 @@ void paintOnBoard(const QRect& area, Paint&& paint) {
     window->boardDrawn(area);
 }
 
+// The panel is laid out for a small font: its texts are drawn in the board's font no larger than
+// GaugeFontPixels, so that a heading and a play's steps stay inside it.
+QFont gaugeFont() {
+    foundation::BoardWindow* window = foundation::boardWindow();
+    QFont font = window ? window->boardFont() : QFont();
+    if (font.pixelSize() <= 0 || font.pixelSize() > GaugeFontPixels) font.setPixelSize(GaugeFontPixels);
+    return font;
+}
+
+// One text of the panel, black, vertically centred, left- (0) or right-aligned (2).
+void drawGaugeText(const QRect& area, const std::string& text, int align) {
+    paintOnBoard(area, [&](QPainter& painter) {
+        painter.setFont(gaugeFont());
+        painter.setPen(Qt::black);
+        painter.drawText(area,
+                         static_cast<int>((align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter |
+                                          Qt::TextSingleLine),
+                         platform::toUi(text));
+    });
+}
+
 std::string playText(const GaugeEntry& entry) {
     std::string text;
     if (!entry.node) return text;
@@ -69,9 +94,20 @@ void drawEntry(const GaugeEntry& entry, int textNumber, int dy) {
     if (entry.value == GaugeNothing) return;
     const int x = left();
     const int y = top();
-    DrawBoardTextAligned(QRect(QPoint(x + 5, y + dy), QPoint(x + 100 - 1, y + dy + 10 - 1)), Text(textNumber),
-                         Black, 0);
-    DrawGaugeEntry(playText(entry), x + 10, y + dy + 10, entry.value);
+    const std::string heading = Text(textNumber);
+    drawGaugeText(QRect(QPoint(x + 5, y + dy), QPoint(x + 100 - 1, y + dy + 10 - 1)), heading, 0);
+    const int X = x + 10;
+    const int Y = y + dy + 10;
+    // The value's place on the heading's line is taken by a heading longer than the panel allows for:
+    // the value then goes to the right end of the play's first line.
+    const int headingEnd = x + 5 + QFontMetrics(gaugeFont()).horizontalAdvance(platform::toUi(heading));
+    if (headingEnd + ValueGap <= X + 30) {
+        DrawGaugeEntry(playText(entry), X, Y, entry.value);
+        return;
+    }
+    DrawGaugeEntry(playText(entry), X, Y, GaugeNothing);
+    drawGaugeText(QRect(QPoint(X + 30, Y), QPoint(x + 78 - 2 - 1, Y + 12 - 1)), RealStr(entry.value, 5, 2),
+                  2);
 }
 
 } // namespace
@@ -92,8 +128,8 @@ QRect gaugeBar(double progress) {
 
 void DrawGaugeEntry(const std::string& Text, int X, int Y, double Value) {
     if (Value != GaugeNothing)
-        DrawBoardTextAligned(QRect(QPoint(X + 30, Y - 10), QPoint(X + 100 - 1, Y - 1)), RealStr(Value, 5, 2),
-                             board::Black, 0);
+        board::drawGaugeText(QRect(QPoint(X + 30, Y - 10), QPoint(X + 100 - 1, Y - 1)), RealStr(Value, 5, 2),
+                             0);
     // Play texts end with a blank: each step stands on its own line.
     std::string rest = Text;
     int y = Y;
@@ -101,7 +137,7 @@ void DrawGaugeEntry(const std::string& Text, int X, int Y, double Value) {
         const std::size_t blank = rest.find(' ');
         const std::string part = blank == std::string::npos ? rest : rest.substr(0, blank + 1);
         if (part.empty()) break;
-        DrawBoardTextAligned(QRect(QPoint(X, y), QPoint(X + 100 - 1, y + 12 - 1)), part, board::Black, 0);
+        board::drawGaugeText(QRect(QPoint(X, y), QPoint(X + 100 - 1, y + 12 - 1)), part, 0);
         rest = rest.substr(part.size());
         y += 12;
     }

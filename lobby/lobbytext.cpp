@@ -73,20 +73,38 @@ bool isComputerPlayer(std::string_view name) {
     return upperCase(name) == upperCase(ComputerOpponentName);
 }
 
-std::string formatCounts(const std::string& text, std::initializer_list<int> numbers) {
+namespace {
+
+// Each "%" + conversion in a text replaced by the next argument (or by `missing` once they run out);
+// "%%" is a percent sign.
+std::string substitute(const std::string& text, char conversion, const std::vector<std::string>& arguments,
+                       const std::string& missing) {
     std::string result;
-    auto next = numbers.begin();
+    auto next = arguments.begin();
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'd' || text[i + 1] == '%')) {
+        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == conversion || text[i + 1] == '%')) {
             if (text[++i] == '%')
                 result += '%';
             else
-                result += std::to_string(next != numbers.end() ? *next++ : 0);
+                result += next != arguments.end() ? *next++ : missing;
             continue;
         }
         result += text[i];
     }
     return result;
+}
+
+} // namespace
+
+std::string formatCounts(const std::string& text, std::initializer_list<int> numbers) {
+    std::vector<std::string> arguments;
+    for (const int number : numbers)
+        arguments.push_back(std::to_string(number));
+    return substitute(text, 'd', arguments, "0");
+}
+
+std::string formatTexts(const std::string& text, std::initializer_list<std::string> arguments) {
+    return substitute(text, 's', arguments, "");
 }
 
 LobbySeam& lobbySeam() {

@@ -61,6 +61,8 @@ bool isComputerPlayer(std::string_view name);
 // "%d" in a text replaced by the numbers in order ("%%" is a percent sign); a text from a data file is
 // never handed to printf.
 std::string formatCounts(const std::string& text, std::initializer_list<int> numbers);
+// "%s" in a text replaced by the texts in order, likewise.
+std::string formatTexts(const std::string& text, std::initializer_list<std::string> arguments);
 
 // A current-match line as the lobby stores it: two member marks, the line as received and the
 // average rating ("----" when it is not known); an empty line for a text that does not end with "]".

@@ -13,19 +13,24 @@
 #include "foundation/settings.h"
 #include "foundation/texts.h"
 #include "foundation/translate.h"
+#include "lobby/chatdlg.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/lobbytext.h"
+#include "lobby/mailbox.h"
+#include "lobby/maildlg.h"
 #include "lobby/viewdlg.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
 #include "platform/components.h"
 #include "platform/cp1252.h"
+#include "platform/modal.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -41,8 +46,8 @@ namespace {
 constexpr const char* HeaderSection = "RMatch";
 constexpr std::string_view FlaggedMarker = "[-";
 constexpr std::string_view UnlimitedMarker = "[9999]";
-constexpr std::size_t MailPieceLength = 200;
-constexpr char PieceMark = '\xA3';
+constexpr int PrivateChatKind = 2;
+constexpr int NewMessageCaption = 269;
 
 bool contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
@@ -50,8 +55,19 @@ bool contains(const std::string& text, std::string_view part) {
 
 lobby::UnfinishedMatchSeam defaultSeam() {
     lobby::UnfinishedMatchSeam seam;
-    seam.composeMessage = [](const std::string&) { return std::optional<std::string>(); };
-    seam.addChatMessage = [](const std::string&) {};
+    // The compose dialog, its recipient fixed.
+    seam.composeMessage = [](const std::string& recipient) -> std::optional<std::string> {
+        TMailDlg dialog;
+        dialog.setWindowTitle(platform::toUi(Text(NewMessageCaption)));
+        dialog.setRecipient(recipient);
+        dialog.Edit1->setEnabled(false);
+        PlaceDialog(&dialog);
+        if (platform::ShowModal(&dialog) != TMailDlg::ResultSend) return std::nullopt;
+        return dialog.text();
+    };
+    seam.addChatMessage = [](const std::string& line) {
+        if (ChatDlg) ChatDlg->AddChatMessage(PrivateChatKind, line);
+    };
     seam.playerCommand = [](int, const std::string&) {};
     return seam;
 }
@@ -100,18 +116,6 @@ OpponentPresence presenceOfLine(const LobbyModel& model, const std::string& line
     if (!client)
         return contains(line, FlaggedMarker) ? OpponentPresence::AwayResumable : OpponentPresence::Offline;
     return client->State == 1 || client->State == 3 ? OpponentPresence::Busy : OpponentPresence::Available;
-}
-
-void sendMailInPieces(const std::string& recipient, std::string text) {
-    bool first = true;
-    while (!text.empty()) {
-        std::string piece = text.substr(0, MailPieceLength);
-        text.erase(0, piece.size());
-        if (!first) piece.insert(piece.begin(), PieceMark);
-        if (!text.empty()) piece += PieceMark;
-        SendCommand("@Mess:" + recipient + ":" + piece);
-        first = false;
-    }
 }
 
 } // namespace lobby
@@ -343,7 +347,7 @@ void TRMatchDlg::Button3Click() {
     if (presence == lobby::OpponentPresence::Available || presence == lobby::OpponentPresence::Busy)
         sendChatInLines(opponent, *text);
     else
-        lobby::sendMailInPieces(opponent, *text);
+        SendMailInPieces(opponent, *text);
 }
 
 void TRMatchDlg::Button4Click() {

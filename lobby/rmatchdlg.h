@@ -32,9 +32,9 @@ class LobbyModel;
 // window does not exist yet.
 struct UnfinishedMatchSeam {
     // The compose dialog for a message to the recipient, placed and shown modally; the text to send,
-    // nothing when the user cancelled (default: nothing is sent).
+    // nothing when the user cancelled.
     std::function<std::optional<std::string>(const std::string& recipient)> composeMessage;
-    // A private line added to the chat window (default: nowhere).
+    // A private line added to the chat window (default: the chat window's, when it exists).
     std::function<void(const std::string& line)> addChatMessage;
     // The lobby's player command of a menu tag for a player (default: none).
     std::function<void(int tag, const std::string& player)> playerCommand;
@@ -49,10 +49,6 @@ enum class OpponentPresence { Offline = 0, Available = 1, Busy = 2, AwayResumabl
 std::string opponentOfLine(const std::string& line);
 // The presence as the rows draw it; the buttons count AwayResumable as Available.
 OpponentPresence presenceOfLine(const LobbyModel& model, const std::string& line);
-
-// Sends a mail to the recipient in pieces of at most 200 characters, each piece but the first
-// beginning and each but the last ending with "£", so that no text is cut by the send limit.
-void sendMailInPieces(const std::string& recipient, std::string text);
 
 } // namespace lobby
 

@@ -2,11 +2,13 @@
 
 #include "controls/gfimage.h"
 #include "controls/glistbox.h"
+#include "lobby/chatdlg.h"
 #include "controls/headersort.h"
 #include "controls/pub.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/texttable.h"
 #include "foundation/makechild.h"
+#include "foundation/boardwindow.h"
 #include "foundation/messagedlg.h"
 #include "foundation/texts.h"
 #include "foundation/translate.h"
@@ -14,8 +16,13 @@
 #include "lobby/lobbylists.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/loginfields.h"
+#include "lobby/mailbox.h"
 #include "lobby/modellist.h"
 #include "lobby/netstart.h"
+#include "lobby/operatorcommands.h"
+#include "lobby/operatorreplies.h"
+#include "lobby/prefdlg.h"
+#include "lobby/playercommands.h"
 #include "lobby/presence.h"
 #include "lobby/pubdlg.h"
 #include "net/gameconnection.h"
@@ -26,6 +33,7 @@
 #include "net/trace.h"
 #include "platform/components.h"
 #include "platform/cp1252.h"
+#include "platform/modal.h"
 #include "platform/pump.h"
 #include "platform/screen.h"
 
@@ -88,6 +96,7 @@ lobby::RowContext rowContext(TServDlg& dialog) {
     lobby::RowContext context;
     context.model = &dialog.model();
     context.login = platform::fromUi(dialog.Edit1->text());
+    if (PrefDlg) context.names = PrefDlg->names();
     return context;
 }
 
@@ -120,6 +129,7 @@ TServDlg::TServDlg(QWidget* parent)
     buildLoginPage(login);
     buildLobbyPage(lobbyPage);
     buildQueuePage(queues);
+    installMailbox();
 
     m_connectTimer = new QTimer(this);
     m_connectTimer->setSingleShot(true);
@@ -158,7 +168,9 @@ TServDlg::TServDlg(QWidget* parent)
 }
 
 TServDlg::~TServDlg() {
+    lobby::removeOperatorReplies();
     net::resetLobbyHooks();
+    mailSeam().playerOnline = [](const std::string&) { return false; };
     m_connection.reset();
     if (ServDlg == this) ServDlg = nullptr;
     Connecting = 0;
@@ -303,6 +315,7 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     connect(GListBox2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(GListBox2->mapToGlobal(at)); });
     connect(PopupMenu2->actions().at(0), &QAction::triggered, this, &TServDlg::Button11Click);
+    lobby::AddLobbyPlayerCommands(PopupMenu1, PopupMenu2);
 
     Header8->OnSorted = [this](THeaderSort&, int) {
         m_lists->sortLobbyPlayers();
@@ -314,6 +327,7 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     connect(CheckBox3, &QCheckBox::clicked, this, [this] { m_lists->membersFirstChanged(); });
     connect(Button11, &QPushButton::clicked, this, &TServDlg::Button11Click);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(ResultQuit); });
+    connect(BitBtn5, &QPushButton::clicked, this, [] { ShowChatDlg(); });
     GListBox1->OnClick = [this](TGListBox&) { UpdateLobbyLayout(); };
     GListBox2->OnClick = [this](TGListBox&) { UpdateLobbyLayout(); };
     GListBox2->OnDblClick = [this](TGListBox&) { Button11Click(); };
@@ -328,6 +342,29 @@ void TServDlg::buildQueuePage(QWidget* page) {
     Listbox7->setGeometry(416, 4, 200, 150);
     Button6 = button(page, "Button6", "Retour", "", QRect(4, 160, 80, 25));
     connect(Button6, &QPushButton::clicked, this, [this] { Notebook1->setCurrentIndex(1); });
+}
+
+// The mailbox tab after the match and ranking tabs, and the preferences the lobby shows.
+void TServDlg::installMailbox() {
+    auto* mailTab = new QWidget;
+    mailTab->setObjectName(QStringLiteral("MailTab"));
+    TabbedNotebook1->insertTab(std::min(2, TabbedNotebook1->count()), mailTab, QStringLiteral("Messages"));
+    m_mailbox = std::make_unique<TMailbox>(mailTab, Listbox7);
+    m_mailbox->updateLayout = [this] { UpdateLobbyLayout(); };
+    m_replies->seam.showMailbox = [this, mailTab] { TabbedNotebook1->setCurrentWidget(mailTab); };
+    m_replies->seam.privateNames = [] { return PrefDlg ? PrefDlg->names() : lobby::PrivateNames{}; };
+    mailSeam().playerOnline = [this](const std::string& name) { return m_replies->IndexOfPlayer(name) >= 0; };
+    // Closing the lobby saves the mailbox.
+    connect(this, &QDialog::finished, this, [this] { m_mailbox->SaveMailbox(); });
+    if (PrefDlg) {
+        PrefDlg->repaintPlayerLists = [this] { GListBox1->viewport()->update(); };
+        PrefDlg->updateLobbyLayout = [this] { UpdateLobbyLayout(); };
+    }
+    connect(BitBtn6, &QPushButton::clicked, this, [] {
+        if (!PrefDlg) return;
+        PlaceDialog(PrefDlg);
+        platform::ShowModal(PrefDlg);
+    });
 }
 
 void TServDlg::installHooks() {
@@ -370,6 +407,7 @@ void TServDlg::installHooks() {
     m_lists->membersFirst = [this] { return CheckBox3->isChecked(); };
     m_replies->seam.matchListComplete = [this] { Button7->setEnabled(true); };
     m_replies->seam.showCounts = [this](const std::string& text) { Pub2->setStaticText(text); };
+    lobby::installOperatorControls(*this);
 }
 
 void TServDlg::FormCreate() {
@@ -460,6 +498,7 @@ void TServDlg::UpdateLobbyLayout() {
     Button5->setEnabled(watchable);
     for (QAction* action : PopupMenu2->actions())
         action->setEnabled(watchable);
+    m_mailbox->UpdateCommands();
 }
 
 void TServDlg::setLoginFieldsEnabled(bool enabled) {
@@ -507,6 +546,8 @@ void TServDlg::Button1Click() {
     SendClientVersion();
     SendLogin(name, password);
     if (!name.empty() && name.front() == '*') Edit1->setText(platform::toUi(name.substr(1)));
+    m_mailbox->LoadMailbox();
+    if (PrefDlg) PrefDlg->FormCreate(this);
 }
 
 // A connect that failed or timed out: the reason on the status line, the login page usable again.
@@ -551,7 +592,7 @@ void TServDlg::BackToLoginPage() {
     GListBox2->Clear();
     ListBox2->clear();
     ListBox6->clear();
-    Listbox7->clear();
+    m_mailbox->ClearMailbox();
     setLoginFieldsEnabled(true);
     Button2->setEnabled(true);
     Label20->clear();

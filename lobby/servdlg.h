@@ -30,6 +30,7 @@ class QTabWidget;
 class QTimer;
 class TGFimage;
 class TGListBox;
+class TMailbox;
 class THeaderSort;
 class TPub;
 class TTranslate;
@@ -121,7 +122,9 @@ public:
 
     lobby::LobbyModel& model() { return *m_model; }
     lobby::LobbyLists& lists() { return *m_lists; }
+    lobby::PresenceReplies& replies() { return *m_replies; }
     net::GameConnection& Sockets1() { return *m_connection; }
+    TMailbox& mailbox() { return *m_mailbox; }
 
     // ---- Commands
     void FormCreate();
@@ -150,6 +153,7 @@ private:
     TGListBox* paintedList(QWidget* parent, const char* name, QRect geometry, THeaderSort& header,
                            RowPainter painter);
     void installHooks();
+    void installMailbox();
     void connectionFailed(const std::string& why);
     void setLoginFieldsEnabled(bool enabled);
     void placeWindow(int width, int height);
@@ -158,6 +162,7 @@ private:
     std::unique_ptr<lobby::LobbyLists> m_lists;
     std::unique_ptr<lobby::PresenceReplies> m_replies;
     std::unique_ptr<net::GameConnection> m_connection;
+    std::unique_ptr<TMailbox> m_mailbox;
     QTimer* m_connectTimer = nullptr;
 };
 

@@ -18,6 +18,7 @@ std::string LastRatingReply;
 bool MailWaiting = false;
 std::array<int, 4> RatedLimits = DefaultRatedLimits;
 bool LoginSequence = false;
+unsigned LoginCount = 0;
 
 namespace net {
 

@@ -23,6 +23,8 @@ extern bool PurgeReplied; // False while a purge waits for its reply
 // From the login request to the server's first "Ask:Endall" or "See:Endall": the only time the server's
 // version and the rated-match bounds are taken (any user can have the server relay a control message).
 extern bool LoginSequence;
+// The logins sent so far, so that a reply taken once a login can tell one login from the next.
+extern unsigned LoginCount;
 extern std::string LastRatingReply;    // the last "GetElo:" text: a rating, "/", an experience; at most 20
 extern bool MailWaiting;               // the login found mail waiting
 extern std::array<int, 4> RatedLimits; // the bounds of the rated-match rule, as "Rated:" sends them

@@ -9,7 +9,10 @@
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
 #include "net/pump.h"
+#include "net/trace.h"
 #include "platform/screen.h"
+
+#include <QTimer>
 
 #include <sys/utsname.h>
 
@@ -62,10 +65,17 @@ void purge(bool forgetOpponent) {
         OpponentName.clear();
     }
     SendCommand("@Purge:");
-    while (!PurgeReplied && Connected)
+    // A server that keeps the connection but never answers must not hold the match flow for ever.
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&timedOut] { timedOut = true; });
+    deadline.start(net::PurgeReplyTimeoutMs);
+    while (!PurgeReplied && Connected && !timedOut)
         net::waitStep();
-    // A purge that lost its connection is over all the same; left unanswered, it would end every wait
-    // of the next session at once.
+    if (!PurgeReplied && Connected) TraceError("@Purge: no reply");
+    // A purge that lost its connection, or its answer, is over all the same; left unanswered, it would
+    // end every wait of the next session at once.
     PurgeReplied = true;
     ClearGameRing();
 }
@@ -88,7 +98,10 @@ std::string UnescapeField(const std::string& Text) {
 
 void SendLogin(const std::string& Login, const std::string& Password) {
     LoginSequence = true;
+    ++LoginCount;
     SendCommand("@New:" + Login + ":" + Password + ":" + net::clientInfo() + ":" + LocalAddress);
+    // The new login's rights come from its own login sequence only.
+    SysopLevel = 0;
 }
 
 void SendClientVersion() {

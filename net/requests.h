@@ -51,11 +51,15 @@ void RequestPlayerCard(const std::string& Name);
 void SendAvailability();
 // Stores the live position on the server (raw: the save and the request of its acknowledgement).
 void SendSavePosition(bool Final);
-// "@Purge:" and a wait for its reply; LeaveMatch forgets the opponent first.
+// "@Purge:" and a wait for its reply, given up after net::PurgeReplyTimeoutMs; LeaveMatch forgets the
+// opponent first.
 void PurgeAndWait();
 void LeaveMatch();
 
 namespace net {
+
+// How long a purge waits for the server's answer, in milliseconds (tests shorten it).
+inline int PurgeReplyTimeoutMs = 30000;
 
 // The position text that SendSavePosition stores, without the "@Save:" frame.
 std::string savePositionText(bool Final);

@@ -31,14 +31,29 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+// The folder's entry of a renamed file reaches the disk only when the folder itself is flushed; a
+// folder that cannot be opened for it leaves the rename as the system keeps it.
+void syncFolderOf(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return contents;
+    // A folder opens like a file and fails only when read, which the stream reports by throwing.
+    try {
+        std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return std::nullopt;
+        return contents;
+    } catch (const std::ios_base::failure&) {
+        return std::nullopt;
+    }
 }
 
 bool writeFileAtomic(const std::string& path, std::string_view contents, unsigned mode) {
@@ -51,6 +66,7 @@ bool writeFileAtomic(const std::string& path, std::string_view contents, unsigne
         ::unlink(temporary.c_str());
         return false;
     }
+    syncFolderOf(path);
     return true;
 }
 

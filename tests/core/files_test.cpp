@@ -33,6 +33,12 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
     EXPECT_FALSE(core::writeFileAtomic(m_dir + "missing/a.ini", "x"));
 }
 
+TEST_F(FilesTest, AFolderOrAMissingFileReadsAsNothing) {
+    std::filesystem::create_directory(m_dir + "folder");
+    EXPECT_FALSE(core::readFile(m_dir + "folder").has_value());
+    EXPECT_FALSE(core::readFile(m_dir + "none").has_value());
+}
+
 TEST_F(FilesTest, DataNamesAreFoundIgnoringCaseComponentByComponent) {
     write("DATA/StringUS.DAT", "en");
     EXPECT_EQ(core::resolveCase(m_dir + "data/stringus.dat"), m_dir + "DATA/StringUS.DAT");

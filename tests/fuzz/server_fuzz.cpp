@@ -1,7 +1,8 @@
 // What the server sends, in the situations whose handling differs: the first byte chooses between
 // the login page, the lobby after a login, and a match waiting for the opponent's relay identifier
 // (its reply is only taken while it is awaited); the rest is the byte stream of the connection. The
-// families built so far (the lobby's presence replies) are registered as the lobby registers them.
+// families built so far (the lobby's presence replies, the operator and notice replies) are registered
+// as the lobby registers them.
 #include "fuzzsupport.h"
 #include "net/inputdriver.h"
 
@@ -9,6 +10,7 @@
 #include "foundation/core/globals.h"
 #include "lobby/lobbylists.h"
 #include "lobby/lobbymodel.h"
+#include "lobby/operatorreplies.h"
 #include "lobby/presence.h"
 #include "net/dispatcher.h"
 #include "net/lobbyhooks.h"
@@ -53,12 +55,14 @@ std::string receiveDuringPeerWait(inputdriver::Feed& feed) {
     return feed.problem().empty() ? inputdriver::checkBounds() : feed.problem();
 }
 
-// The lobby's model and lists with its presence replies registered, for one input.
+// The lobby's model and lists with its presence and operator replies registered, for one input.
 struct Lobby {
     Lobby() {
         lists.lobbyView.players = &players;
         lists.lobbyView.matches = &matches;
+        lobby::installOperatorReplies();
     }
+    ~Lobby() { lobby::removeOperatorReplies(); }
     lobby::LobbyModel model;
     TGListBox players;
     TGListBox matches;

@@ -218,6 +218,18 @@ TEST_F(NetTest, APurgeWaitEndsAtOnceWhenItsReplyIsAlreadyQueued) {
     EXPECT_EQ(RemoteSide, 0);
 }
 
+TEST_F(NetTest, APurgeThatTheServerNeverAnswersIsGivenUp) {
+    Connected = true;
+    const int kept = net::PurgeReplyTimeoutMs;
+    net::PurgeReplyTimeoutMs = 50;
+    PurgeAndWait();
+    net::PurgeReplyTimeoutMs = kept;
+    EXPECT_EQ(link.written(), "@Purge:|");
+    EXPECT_TRUE(PurgeReplied);
+    EXPECT_FALSE(GameBusy);
+    EXPECT_TRUE(tracedError("@Purge: no reply"));
+}
+
 TEST_F(NetTest, APurgeWithoutConnectionEndsAndLeavesNoPurgePending) {
     Connected = false;
     OpponentName = "anna";
