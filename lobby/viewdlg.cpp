@@ -9,6 +9,7 @@
 #include "foundation/makechild.h"
 #include "foundation/translate.h"
 #include "lobby/lobbytext.h"
+#include "lobby/operatorreplies.h"
 #include "net/dispatcher.h"
 #include "net/lobbyhooks.h"
 #include "platform/components.h"
@@ -34,12 +35,6 @@ namespace {
 // Logins of this form are the server's own numbered accounts; their previews are always written from
 // the asker's side.
 constexpr std::string_view NumberedLoginMark = "-N\xB0";
-
-// A "dd/mm/yy" date in the user's order: month first in English.
-std::string LocalizeShortDate(const std::string& D) {
-    if (Language != 2 || D.size() < 8) return D;
-    return D.substr(3, 2) + "/" + D.substr(0, 2) + "/" + D.substr(6, 2);
-}
 
 // The board of the view: drawn only while the view holds a readable position; a double click closes
 // the view.
