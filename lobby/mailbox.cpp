@@ -1,5 +1,7 @@
 #include "lobby/mailbox.h"
 
+#include "lobby/playercommands.h"
+
 #include "controls/frame.h"
 #include "controls/glistbox.h"
 #include "controls/headersort.h"
@@ -43,7 +45,6 @@ constexpr int ProtectCaption = 266;
 constexpr int UnprotectCaption = 267;
 constexpr int ReplyCaption = 268;
 constexpr int NewMessageCaption = 269;
-constexpr int AbsentQuestion = 310;
 constexpr int RowHeight = 16;
 constexpr int MarkSize = 14;
 constexpr const char* FallbackMailbox = "MESSAGE.DAT";
@@ -99,26 +100,18 @@ void SendMailInPieces(const std::string& Recipient, const std::string& Message) 
     net::lobbyHooks().showMessage(Text(SentNote), 0);
 }
 
-MailSeam& mailSeam() {
-    static MailSeam seam{[](const std::string&) { return false; }, [](const std::string&) {}};
-    return seam;
-}
-
-void WriteToPlayer(const std::string& Name) {
+std::optional<std::string> ComposeMessageTo(const std::string& Name) {
     TMailDlg dialog;
     dialog.setWindowTitle(platform::toUi(Text(NewMessageCaption)));
     dialog.setRecipient(Name);
     dialog.Edit1->setEnabled(false);
     PlaceDialog(&dialog);
-    if (platform::ShowModal(&dialog) != TMailDlg::ResultSend) return;
-    const std::string text = dialog.text();
-    net::LobbyHooks& hooks = net::lobbyHooks();
-    if (mailSeam().playerOnline(Name)) {
-        SendCommand("@STo:" + Name + ":>(" + hooks.loginField() + ")" + text);
-        mailSeam().addPrivateChatLine("($" + Name + ")" + text);
-    } else if (hooks.showMessage(Text(AbsentQuestion), 3) == 1) {
-        SendMailInPieces(Name, text);
-    }
+    if (platform::ShowModal(&dialog) != TMailDlg::ResultSend) return std::nullopt;
+    return dialog.text();
+}
+
+void WriteToPlayer(const std::string& Name) {
+    lobby::MessagePlayer(Name);
 }
 
 TMailbox::TMailbox(QWidget* tab, QListWidget* lines, QObject* parent)

@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,18 +36,10 @@ std::vector<std::string> MailPieces(std::string_view Text);
 // transient note that the message was sent.
 void SendMailInPieces(const std::string& Recipient, const std::string& Message);
 
-// What the player command "write to" asks of the windows around it.
-struct MailSeam {
-    // Whether the player is online (the lobby's players; default: no).
-    std::function<bool(const std::string& name)> playerOnline;
-    // A private line added to the chat window's private list, "($name)text" (default: nowhere).
-    std::function<void(const std::string& row)> addPrivateChatLine;
-};
-MailSeam& mailSeam();
-
-// The player command "write to": the compose dialog with the recipient fixed; the text goes to an
-// online player as a private chat line, and to an absent one, once the user agrees, into his mailbox
-// in pieces, so that a long text arrives whole.
+// The message compose dialog with the recipient fixed: the text, or nothing when cancelled.
+std::optional<std::string> ComposeMessageTo(const std::string& Name);
+// The player command "write to" (lobby::MessagePlayer): the compose dialog; the text goes to an online
+// player as a private chat line, and to an absent one, once the user agrees, into his mailbox in pieces.
 void WriteToPlayer(const std::string& Name);
 
 class TMailbox : public QObject {

@@ -7,6 +7,8 @@
 #include "lobby/chatdlg.h"
 #include "lobby/chatrows.h"
 #include "lobby/lobbymodel.h"
+#include "lobby/mailbox.h"
+#include "lobby/prefdlg.h"
 #include "lobby/presence.h"
 #include "lobby/servdlg.h"
 #include "net/lobbyhooks.h"
@@ -24,6 +26,9 @@
 namespace lobby {
 
 namespace {
+
+// Asked before a message goes to the mailbox of a player who is not online.
+constexpr int AbsentQuestion = 310;
 
 std::string_view afterMark(std::string_view text, char mark) {
     const std::size_t at = text.find(mark);
@@ -94,14 +99,14 @@ PlayerCommandSeam defaultSeam() {
     PlayerCommandSeam seam;
     seam.selectedRow = defaultSelectedRow;
     seam.unfinishedMatchLine = [] { return std::optional<std::string>(); };
-    seam.composeMessage = [](const std::string&) -> std::optional<std::string> {
-        missing("message compose dialog");
-        return std::nullopt;
-    };
-    seam.sendMail = [](const std::string&, const std::string&) { missing("mailbox"); };
-    seam.toggleFavourite = [](const std::string&) { missing("favourite players"); };
-    seam.toggleBlocked = [](const std::string&) { missing("blocked players"); };
+    seam.composeMessage = ComposeMessageTo;
+    seam.sendMail = SendMailInPieces;
+    seam.toggleFavourite = ToggleFavouritePlayer;
+    seam.toggleBlocked = ToggleBlockedPlayer;
     seam.showHistory = [](const std::string&) { missing("match history"); };
+    seam.playerOnline = [](const std::string& name) {
+        return ServDlg && ServDlg->replies().IndexOfPlayer(name) >= 0;
+    };
     seam.repaintPlayerLists = [] {
         for (QWidget* window : {static_cast<QWidget*>(ServDlg), static_cast<QWidget*>(ChatDlg)})
             if (window)
@@ -111,19 +116,21 @@ PlayerCommandSeam defaultSeam() {
     return seam;
 }
 
-// A message to a player: straight to him as a chat line while he is online, else, when the user
-// agrees, into his mailbox on the server.
-void messagePlayer(PlayerCommandSeam& seam, const std::string& name) {
+} // namespace
+
+void MessagePlayer(const std::string& name) {
+    PlayerCommandSeam& seam = playerCommandSeam();
     const std::optional<std::string> text = seam.composeMessage(name);
     if (!text) return;
-    const bool online = ServDlg && ServDlg->replies().IndexOfPlayer(name) >= 0;
-    if (online) {
+    if (seam.playerOnline(name)) {
         SendCommand(PrivateChatCommand(name, net::lobbyHooks().loginField(), *text));
         if (ChatDlg) ChatDlg->AddChatMessage(ChatKindPrivate, OwnChatRow(name, *text));
         return;
     }
-    if (net::lobbyHooks().showMessage(Text(310), 3) == 1) seam.sendMail(name, *text);
+    if (net::lobbyHooks().showMessage(Text(AbsentQuestion), 3) == 1) seam.sendMail(name, *text);
 }
+
+namespace {
 
 void findCurrentMatch(const std::string& name) {
     if (!ServDlg) return;
@@ -208,7 +215,7 @@ void RunPlayerCommand(int Tag) {
             name = UnfinishedOpponent(*line);
     const int action = PlayerActionOf(Tag);
     // A message may be written to nobody yet: the dialog's recipient then stays empty.
-    if (action == ActionMessage) return messagePlayer(seam, name);
+    if (action == ActionMessage) return MessagePlayer(name);
     if (name.empty()) return;
     switch (action) {
     case ActionCard:

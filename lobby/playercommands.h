@@ -93,11 +93,17 @@ struct PlayerCommandSeam {
     std::function<void(const std::string& name)> toggleBlocked;
     // The match history of the player shown (default: none).
     std::function<void(const std::string& name)> showHistory;
+    // Whether the player is online (default: in the lobby's players, when there is a lobby).
+    std::function<bool(const std::string& name)> playerOnline;
     // The player lists of the lobby and the chat window repainted (default: nothing to repaint).
     std::function<void()> repaintPlayerLists;
 };
 PlayerCommandSeam& playerCommandSeam();
 void resetPlayerCommandSeam();
+
+// A message to a player, composed in the dialog of the seam: straight to him as a private chat line
+// while he is online, else, when the user agrees, into his mailbox on the server in pieces.
+void MessagePlayer(const std::string& name);
 
 // Runs the command of a tag.
 void RunPlayerCommand(int Tag);

@@ -1,5 +1,8 @@
 #include "lobby/prefdlg.h"
 
+#include "lobby/chatdlg.h"
+#include "lobby/playercommands.h"
+
 #include "controls/flagpictures.h"
 #include "foundation/core/files.h"
 #include "foundation/core/globals.h"
@@ -18,6 +21,7 @@
 #include "platform/modal.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,8 +45,6 @@ constexpr int VerifyTitle = 278;
 constexpr int VerifyPrompt = 286;
 constexpr int WrongPassword = 185;
 constexpr int ResetQuestion = 308;
-constexpr int CardCommand = 2;
-constexpr int HistoryCommand = 6;
 constexpr const char* PrivateFile = "Private.dat";
 
 const char* const ColourKindNames[TPrefDlg::ColorKinds] = {
@@ -135,10 +137,14 @@ TPrefDlg::TPrefDlg(QWidget* parent) : QDialog(parent) {
         platform::setModalResult(this, ResultOk);
     });
 
-    repaintPlayerLists = [] {};
+    repaintPlayerLists = [] { lobby::playerCommandSeam().repaintPlayerLists(); };
     updateLobbyLayout = [] {};
-    setChatGeneralMessages = [](bool) {};
-    runPlayerCommand = [](int, const std::string&) {};
+    setChatGeneralMessages = [](bool on) {
+        if (ChatDlg) {
+            const QSignalBlocker quiet(ChatDlg->CheckBox1);
+            ChatDlg->CheckBox1->setChecked(on);
+        }
+    };
     askPassword = askPasswordAgain;
     loginPassword = [] { return net::lobbyHooks().passwordField(); };
     Translate1 = makeChild<TTranslate>(this, "Translate1");
@@ -203,13 +209,9 @@ void TPrefDlg::buildPlayersPage(QWidget* page) {
     connect(Button5, &QPushButton::clicked, this, &TPrefDlg::Button5Click);
     connect(Edit1, &QLineEdit::returnPressed, this, &TPrefDlg::Button4Click);
     connect(Edit2, &QLineEdit::returnPressed, this, &TPrefDlg::Button6Click);
+    // The card and history buttons carry the player commands of the favourites' list.
     for (QPushButton* b : {Button7, Button8})
-        connect(b, &QPushButton::clicked, this, [this, b] {
-            const QListWidgetItem* item = ListBox2->currentItem();
-            const std::string name =
-                item && item->isSelected() ? platform::fromUi(item->text()) : std::string();
-            runPlayerCommand(platform::Tag(b) == 2002 ? CardCommand : HistoryCommand, name);
-        });
+        connect(b, &QPushButton::clicked, this, [b] { lobby::PlayerCommandClick(b); });
 }
 
 void TPrefDlg::buildColoursPage(QWidget* page) {

@@ -92,14 +92,12 @@ public:
 
     // ---- What the dialog asks of the windows around it (each with a default for a program where
     // that window does not exist)
-    // The lobby's and the chat window's player lists repainted (default: nothing).
+    // The lobby's and the chat window's player lists repainted.
     std::function<void()> repaintPlayerLists;
     // The lobby's layout and command states recomputed (default: nothing).
     std::function<void()> updateLobbyLayout;
-    // The chat window's "general messages" box set to the state (default: nothing).
+    // The chat window's "general messages" box set to the state, when the window exists.
     std::function<void(bool checked)> setChatGeneralMessages;
-    // The card (2) or history (6) command of the player commands, for a favourite (default: nothing).
-    std::function<void(int action, const std::string& name)> runPlayerCommand;
     // The password typed in the verification dialog, nothing when it was cancelled.
     std::function<std::optional<std::string>(const std::string& title, const std::string& prompt)>
         askPassword;

@@ -5,12 +5,17 @@
 #include "foundation/core/strings.h"
 #include "foundation/core/texttable.h"
 #include "foundation/texts.h"
+#include "lobby/invdlg.h"
 #include "lobby/rmatchdlg.h"
 #include "net/dispatcher.h"
 #include "net/fields.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
 #include "net/requests.h"
+#include "platform/cp1252.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 #include <algorithm>
 #include <charconv>
@@ -64,13 +69,18 @@ std::string invitationKey(const std::string& line) {
     return TrimWhite(upperCase(head));
 }
 
-void dropFromQueue(InvitationQueue& queue, const std::string& upperName) {
+// `onDrop` learns the index of each line dropped.
+template <typename OnDrop>
+void dropFromQueue(InvitationQueue& queue, const std::string& upperName, OnDrop onDrop) {
     if (queue.ItemIndex < 0 && !queue.Lines.empty()) queue.ItemIndex = 0;
     const std::string selected = queue.ItemIndex >= 0 && queue.ItemIndex < queue.Lines.Count()
                                      ? queue.Lines.Strings(queue.ItemIndex)
                                      : std::string();
     for (int i = queue.Lines.Count() - 1; i >= 0; --i)
-        if (invitationKey(queue.Lines.Strings(i)) == upperName) queue.Lines.Delete(i);
+        if (invitationKey(queue.Lines.Strings(i)) == upperName) {
+            onDrop(i);
+            queue.Lines.Delete(i);
+        }
     const int again = selected.empty() ? -1 : queue.Lines.IndexOf(selected);
     queue.ItemIndex = again >= 0 ? again : (queue.Lines.empty() ? -1 : 0);
 }
@@ -117,6 +127,7 @@ PresenceReplies::PresenceReplies(LobbyLists& lists)
         {"Score:", &PresenceReplies::score},
         {"EndMatch:", &PresenceReplies::endMatch},
         {"Match:", &PresenceReplies::match},
+        {"CancelInv:", &PresenceReplies::cancelInv},
     };
     for (const auto& [name, handler] : handlers)
         net::registerServerHandler(
@@ -126,7 +137,7 @@ PresenceReplies::PresenceReplies(LobbyLists& lists)
 
 PresenceReplies::~PresenceReplies() {
     for (const char* name : {"Add:", "Ask:", "State:", "Dispo:", "Leave:", "Elo:", "Invisible:", "See:",
-                             "Score:", "EndMatch:", "Match:"})
+                             "Score:", "EndMatch:", "Match:", "CancelInv:"})
         net::registerServerHandler(name, nullptr);
     net::lobbyHooks().showLobbyCounts = [] {};
 }
@@ -158,8 +169,14 @@ bool PresenceReplies::UpdatePlayerDisplay(const std::string& Name, int PreviousS
 
 void PresenceReplies::DropInvitationsOf(const std::string& Name) {
     const std::string upperName = upperCase(Name);
-    dropFromQueue(m_model.IncomingInvitations, upperName);
-    dropFromQueue(m_model.OutgoingInvitations, upperName);
+    // The open dialog learns that the invitation it shows, or the one it waits on, is gone.
+    dropFromQueue(m_model.IncomingInvitations, upperName, [](int index) {
+        if (InvDlg && index == 0 && InvDlg->page() != TInvDlg::PageAccepted && OpponentName.empty())
+            InvDlg->showPage(TInvDlg::PageCancelled);
+    });
+    dropFromQueue(m_model.OutgoingInvitations, upperName, [](int) {
+        if (InvDlg && InvDlg->page() == TInvDlg::PageWaiting) InvDlg->showPage(TInvDlg::PageCancelled);
+    });
 }
 
 int PresenceReplies::FindMatchLineOfPlayer(const std::string& Name) const {
@@ -179,6 +196,14 @@ int PresenceReplies::IndexOfPlayer(const std::string& Name) const {
 
 void PresenceReplies::ShowLobbyCounts() {
     seam.showCounts(formatCounts(Text(187), {m_model.AllPlayers.Count(), m_model.CurrentMatchLines.Count()}));
+    if (!InvDlg) return;
+    // While the user waits for an answer, he sees how many invitations wait for his.
+    const int queued = m_model.IncomingInvitations.Lines.Count();
+    QPalette palette = InvDlg->palette();
+    if (queued > 0) palette.setColor(QPalette::WindowText, Qt::red);
+    InvDlg->Label14->setPalette(palette);
+    InvDlg->Label14->setText(platform::toUi(queued > 0 ? formatCounts(Text(188), {queued}) : Text(85)));
+    InvDlg->Button6->setText(platform::toUi(Text(queued > 0 ? 189 : 190)));
 }
 
 int IndexOfPlayerRow(const TGListBox& List, const std::string& Name) {
@@ -413,6 +438,10 @@ void PresenceReplies::endMatch(const std::string& fields) {
         seam.addFinishedMatch((arrow == std::string::npos ? line.text : line.text.substr(0, arrow + 1)) +
                               text);
     }
+}
+
+void PresenceReplies::cancelInv(const std::string& fields) {
+    DropInvitationsOf(fields);
 }
 
 void PresenceReplies::match(const std::string& fields) {

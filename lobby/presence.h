@@ -1,8 +1,8 @@
 #pragma once
 
 // The server's presence replies ("Add:", "Ask:", "State:", "Dispo:", "Leave:", "Elo:", "Invisible:",
-// "See:", "Score:", "EndMatch:", "Match:") and the small routines that keep the lobby model in step
-// with them. The handlers change the model and set the refresh flags only; the pump re-sorts and the
+// "See:", "Score:", "EndMatch:", "Match:", "CancelInv:") and the small routines that keep the lobby model in
+// step with them. The handlers change the model and set the refresh flags only; the pump re-sorts and the
 // copy timers show the lists (lobby/lobbylists.h).
 //
 // A message about a player the model does not know ("Elo:", "State:", "Dispo:") ends at the first use
@@ -94,6 +94,7 @@ private:
     void score(const std::string& fields);
     void endMatch(const std::string& fields);
     void match(const std::string& fields);
+    void cancelInv(const std::string& fields);
 
     Tclient* newPlayer(int state, const RatingPair& rating, const std::string& flags);
     // The record of a known player; FieldError for an unknown one.

@@ -6,12 +6,14 @@
 #include "controls/headersort.h"
 #include "controls/pub.h"
 #include "foundation/core/globals.h"
+#include "foundation/core/strings.h"
 #include "foundation/core/texttable.h"
 #include "foundation/makechild.h"
 #include "foundation/boardwindow.h"
 #include "foundation/messagedlg.h"
 #include "foundation/texts.h"
 #include "foundation/translate.h"
+#include "lobby/invitations.h"
 #include "lobby/listrows.h"
 #include "lobby/lobbylists.h"
 #include "lobby/lobbymodel.h"
@@ -164,13 +166,14 @@ TServDlg::TServDlg(QWidget* parent)
     };
 
     installHooks();
+    new lobby::LobbyInvitations(*this);
     FormCreate();
 }
 
 TServDlg::~TServDlg() {
+    lobby::playerCommandSeam().playerOnline = [](const std::string&) { return false; };
     lobby::removeOperatorReplies();
     net::resetLobbyHooks();
-    mailSeam().playerOnline = [](const std::string&) { return false; };
     m_connection.reset();
     if (ServDlg == this) ServDlg = nullptr;
     Connecting = 0;
@@ -353,11 +356,12 @@ void TServDlg::installMailbox() {
     m_mailbox->updateLayout = [this] { UpdateLobbyLayout(); };
     m_replies->seam.showMailbox = [this, mailTab] { TabbedNotebook1->setCurrentWidget(mailTab); };
     m_replies->seam.privateNames = [] { return PrefDlg ? PrefDlg->names() : lobby::PrivateNames{}; };
-    mailSeam().playerOnline = [this](const std::string& name) { return m_replies->IndexOfPlayer(name) >= 0; };
+    lobby::playerCommandSeam().playerOnline = [this](const std::string& name) {
+        return m_replies->IndexOfPlayer(name) >= 0;
+    };
     // Closing the lobby saves the mailbox.
     connect(this, &QDialog::finished, this, [this] { m_mailbox->SaveMailbox(); });
     if (PrefDlg) {
-        PrefDlg->repaintPlayerLists = [this] { GListBox1->viewport()->update(); };
         PrefDlg->updateLobbyLayout = [this] { UpdateLobbyLayout(); };
     }
     connect(BitBtn6, &QPushButton::clicked, this, [] {
@@ -634,7 +638,11 @@ void TServDlg::Button11Click() {
     const std::string& line = GListBox2->Item(match);
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos || colon < 2) return;
-    SendCommand("@Watch:" + line.substr(2, colon - 2));
+    const std::string number = line.substr(2, colon - 2);
+    int no = 0;
+    if (core::parseInt(number, no) && lobby::lobbyInvitations())
+        lobby::lobbyInvitations()->replies().expectWatch(no);
+    SendCommand("@Watch:" + number);
 }
 
 void TServDlg::CheckBox5Click() {

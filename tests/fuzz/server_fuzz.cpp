@@ -1,13 +1,14 @@
 // What the server sends, in the situations whose handling differs: the first byte chooses between
 // the login page, the lobby after a login, and a match waiting for the opponent's relay identifier
 // (its reply is only taken while it is awaited); the rest is the byte stream of the connection. The
-// families built so far (the lobby's presence replies, the operator and notice replies) are registered
-// as the lobby registers them.
+// families built so far (the lobby's presence, invitation and match-start replies, the operator and
+// notice replies) are registered as the lobby registers them.
 #include "fuzzsupport.h"
 #include "net/inputdriver.h"
 
 #include "controls/glistbox.h"
 #include "foundation/core/globals.h"
+#include "lobby/invitereplies.h"
 #include "lobby/lobbylists.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/operatorreplies.h"
@@ -55,7 +56,8 @@ std::string receiveDuringPeerWait(inputdriver::Feed& feed) {
     return feed.problem().empty() ? inputdriver::checkBounds() : feed.problem();
 }
 
-// The lobby's model and lists with its presence and operator replies registered, for one input.
+// The lobby's model and lists with its presence, invitation and operator replies registered, for one
+// input.
 struct Lobby {
     Lobby() {
         lists.lobbyView.players = &players;
@@ -68,6 +70,7 @@ struct Lobby {
     TGListBox matches;
     lobby::LobbyLists lists{model};
     lobby::PresenceReplies replies{lists};
+    lobby::InvitationReplies invitations{model};
 };
 
 } // namespace

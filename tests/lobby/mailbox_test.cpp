@@ -298,8 +298,6 @@ TEST_F(MailboxTest, WritingToAPlayerChatsWhenHeIsOnlineAndLeavesAWholeMailWhenHe
     open();
     logInLobby("anna");
     ASSERT_TRUE(runUntil([this] { return dialog->model().AllPlayers.IndexOf("BOB") >= 0; }));
-    std::vector<std::string> chatLines;
-    mailSeam().addPrivateChatLine = [&](const std::string& row) { chatLines.push_back(row); };
     // The real dialog, answered from inside its modal loop: the recipient is fixed.
     auto writeNext = [](const std::string& text) {
         QTimer::singleShot(0, [text] {
@@ -314,7 +312,6 @@ TEST_F(MailboxTest, WritingToAPlayerChatsWhenHeIsOnlineAndLeavesAWholeMailWhenHe
     writeNext("hello");
     WriteToPlayer("bob");
     EXPECT_EQ(bob->connection().take(">(anna)"), ">(anna)hello");
-    EXPECT_EQ(chatLines, std::vector<std::string>{"($bob)hello"});
 
     const std::string text = longText(450);
     writeNext(text);
@@ -326,7 +323,6 @@ TEST_F(MailboxTest, WritingToAPlayerChatsWhenHeIsOnlineAndLeavesAWholeMailWhenHe
     for (std::string piece : serverMail("carl"))
         joined += QString::fromStdString(piece).remove(QStringLiteral("\\xA3")).toStdString();
     EXPECT_EQ(joined, text);
-    mailSeam().addPrivateChatLine = [](const std::string&) {};
 }
 
 TEST_F(MailboxTest, TheFileIsReadBackAtTheNextLoginAndNeverWrittenUnderAnotherName) {
