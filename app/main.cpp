@@ -52,8 +52,8 @@ int main(int argc, char* argv[]) {
         TMainForm mainForm;
         // A main window that closed while it was being created leaves nothing to run.
         if (!mainForm.closedDuringCreation()) {
-            // The lobby opens the connection it logs in on when the user logs in: a second one opened
-            // here would sit unlogged until the server closed it, and its close would end the session.
+            // Nothing connects here: the lobby logs in on the main window's one connection when the
+            // user asks it to, and an idle connection would only be closed by the server's time-out.
             exitCode = application.run();
         }
     }

@@ -6,6 +6,7 @@
 #include "board/boardsurface.h"
 #include "board/gameflow.h"
 #include "board/lastingwindows.h"
+#include "board/matchreplies.h"
 #include "board/netchannel.h"
 #include "board/optionsdlg.h"
 #include "board/printdlg.h"
@@ -179,6 +180,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     createBoardControls();
     createToolbar();
     connectTurnCommands();
+    connectMainCommands();
     createStartupControls();
     createGameConnection();
 
@@ -190,6 +192,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Timer3->start();
     Timer4 = makeChild<QTimer>(this, "Timer4");
     Timer4->setInterval(5000);
+    connectOnlinePanel();
     Splash1 = makeChild<TSplash>(this, "Splash1");
     Splash1->setDelay(1000);
     if (const std::optional<std::string> picture =
@@ -215,6 +218,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
 TMainForm::~TMainForm() {
     FormDestroy();
+    board::removeMatchReplies();
     freeGameConnection();
     foundation::installMessageAnchors({});
     net::lobbyHooks().closeMainWindow = std::move(m_previousCloseHook);
@@ -266,9 +270,14 @@ void TMainForm::createMenus() {
     Son2 = makeItem(Options2, "Son2", "&Son...", 0, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     Aidesdejeu2 = makeItem(Options2, "Aidesdejeu2", "Aides de &jeu...", 0,
                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
-    connect(Affichage2, &QAction::triggered, this, [] { OpenOptionsDialog(TOptionsDlg::DisplayTab); });
-    connect(Son2, &QAction::triggered, this, [] { OpenOptionsDialog(TOptionsDlg::SoundTab); });
-    connect(Aidesdejeu2, &QAction::triggered, this, [] { OpenOptionsDialog(TOptionsDlg::GameAidsTab); });
+    // Opened from the menu, the options show the status line's text again afterwards.
+    for (const auto& [item, tab] :
+         {std::pair{Affichage2, TOptionsDlg::DisplayTab}, std::pair{Son2, TOptionsDlg::SoundTab},
+          std::pair{Aidesdejeu2, TOptionsDlg::GameAidsTab}})
+        connect(item, &QAction::triggered, this, [this, tab = tab] {
+            OpenOptionsDialog(tab);
+            ShowHintText();
+        });
     Board1 = makeMenu(this, "Board1", "P&lateau");
     Options2->addMenu(Board1);
     for (int n = 1; n <= 10; ++n) {
@@ -476,7 +485,7 @@ bool TMainForm::event(QEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
     bool allowed = true;
     try {
-        allowed = ConfirmClose();
+        allowed = FormCloseQuery();
     } catch (const NotBuiltYet& missing) {
         // The window still closes: a missing piece of the close must not keep the program running.
         if (auto* application = platform::Application::instance())
@@ -559,6 +568,7 @@ void TMainForm::showNetToolbarPage() {
 }
 
 void TMainForm::enableCommandGroup(CommandGroup group, bool enable) {
+    if (group == GroupForceMove) m_forceMoveEnabled = enable;
     EnableByTag(enable, group);
 }
 

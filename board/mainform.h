@@ -27,6 +27,7 @@ namespace net {
 class GameConnection;
 }
 class QAction;
+class QKeyEvent;
 class TGFimage;
 class QFrame;
 class QLabel;
@@ -60,12 +61,9 @@ public:
 
     // ---- The game connection ----------------------------------------------------------------------
     // Connects Sockets1 to the game server that the settings name (the default entry of the server
-    // list); the result arrives as Sockets1SessionConnected or Sockets1ErrorOccurred.
+    // list); the outcome arrives as the connection's events.
     bool ConnectGameServer();
-    void Sockets1DataAvailable(int Socket);
-    void Sockets1SessionConnected(int Socket);
-    void Sockets1ErrorOccurred(const std::string& Msg);
-    // The connection is lost: the match ends and the lobby starts again.
+    // The logged-in connection is lost: the match ends and the lobby starts again.
     void Sockets1SessionClosed();
     // The creation handler closed the window (no board theme could be opened): the program ends.
     bool closedDuringCreation() const { return m_closedDuringCreation; }
@@ -124,6 +122,37 @@ public:
     void Abandonner1Click();
     // The take-back of the turn's moves.
     void Annulerlemouvement1Click();
+
+    // ---- The main window's commands and keys ---------------------------------------------------------
+    // Stops the match after the user's confirmation (a watcher is not asked).
+    void SpeedButton28Click();
+    // The sound switch: the tool button's down state means sound off.
+    void SpeedButton1Click();
+    // The automatic send switch: the tool button's down state means off.
+    void SpeedButton30Click();
+    // The chat window on its page with the opponent.
+    void SpeedButton31Click();
+    // The command of painted button `number`.
+    void PaintedButtonCommand(int number);
+    // The window sees every key first: true when the key was used here.
+    bool FormKeyDown(QKeyEvent* Key);
+    void FormKeyUp();
+    // False while an online match keeps the window open (the match is stopped instead).
+    bool FormCloseQuery();
+
+    // ---- The online-match panel --------------------------------------------------------------------
+    // Sends the chat line to the opponent and shows it as the user's own line.
+    void SpeedButton43Click();
+    // Up and Down move the chat list's selection, Enter sends; true when the key was used.
+    bool Memo1KeyDown(int Key);
+    void Effacer1Click();
+    void Tempsdaccs1Click();
+    void TempsdaccsServeur1Click();
+    // Every 5 s the lobby's ticker shows the next ticker text.
+    void Timer4Timer();
+    // A chat line received from the opponent, or the user's own (beginning with "§").
+    void addGameChatLine(const std::string& line);
+    int TickerIndex = 0;
 
     int MarkerX = 0; // 0: no marker shown
     int MarkerY = 0;
@@ -277,7 +306,6 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -288,6 +316,9 @@ private:
     void createBoardControls();
     void createStartupControls();
     void connectTurnCommands();
+    void connectMainCommands();
+    void connectOnlinePanel();
+    bool onlinePanelFilter(QObject* watched, QEvent* event);
     void freeStartupControls();
     void applyHintColour();
     bool anotherWindowActive() const;
@@ -311,6 +342,12 @@ private:
     int m_fontIds[2] = {-1, -1};
     bool m_destroyed = false;
     std::unique_ptr<board::NetGameChannel> m_gameChannel;
+    bool m_forceMoveEnabled = false; // the force-move command group, which decides Ctrl+F
+    // The key press being previewed: a press that a child ignores reaches its parents as the same
+    // event, and is previewed once.
+    const QEvent* m_previewedKey = nullptr;
+    QWidget* m_previewedReceiver = nullptr;
+    bool previewKey(QObject* watched, QEvent* event);
 };
 
 // The program's main window, from its creation to its destruction.

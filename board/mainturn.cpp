@@ -115,6 +115,8 @@ void TMainForm::showPlayerNames(const std::string& name1, const std::string& nam
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (previewKey(watched, event)) return true;
+    if (onlinePanelFilter(watched, event)) return true;
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == Image6 || watched == Label16) {
             MoveConfirmAnswer = 1;
@@ -128,15 +130,22 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::keyPressEvent(QKeyEvent* event) {
-    // The developer's die of seven: only in a game nobody else sees, since the opponent's client
-    // would draw the seed's die instead.
-    if (event->key() == Qt::Key_T && event->modifiers().testFlag(Qt::ControlModifier) &&
-        QCursor::pos() == QPoint(0, 0) && RemoteSide == 0) {
-        NextDieSeven = true;
-        return;
+bool TMainForm::previewKey(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* receiver = qobject_cast<QWidget*>(watched);
+    if (!receiver || receiver->window() != this) return false;
+    if (event->type() == QEvent::KeyRelease) {
+        // A release ends the press; running again for a parent only erases the marker again.
+        m_previewedKey = nullptr;
+        FormKeyUp();
+        return false;
     }
-    QMainWindow::keyPressEvent(event);
+    if (event == m_previewedKey && m_previewedReceiver && m_previewedReceiver != receiver &&
+        receiver->isAncestorOf(m_previewedReceiver))
+        return false;
+    m_previewedKey = event;
+    m_previewedReceiver = receiver;
+    return FormKeyDown(static_cast<QKeyEvent*>(event));
 }
 
 void TMainForm::connectTurnCommands() {

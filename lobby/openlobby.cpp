@@ -55,6 +55,7 @@ void fillLoginFields(TServDlg& lobby) {
         if (!LoginName.empty() && LoginName.front() != '>') lobby.Edit2->setFocus();
     }
     lobby.CheckBox4->setChecked(!AskPass);
+    lobby.CheckBox5->setChecked(Settings.Pref.Attente);
     const bool valid = DefaultServer >= 0 && DefaultServer < lobby.ComboBox1->count();
     lobby.ComboBox1->setCurrentIndex(valid ? DefaultServer : 0);
 }
@@ -110,7 +111,9 @@ void leaveProgram(TMainForm& form) {
     form.close();
 }
 
+// The session is left as well: a connection nobody reads would keep the login busy on the server.
 void backToLoginPage(TMainForm& form, TServDlg& lobby) {
+    lobby.Sockets1().leaveServer();
     lobby.BackToLoginPage();
     Connected = false;
     Connecting = 0;

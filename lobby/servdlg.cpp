@@ -1,5 +1,6 @@
 #include "lobby/servdlg.h"
 
+#include "board/mainform.h"
 #include "controls/gfimage.h"
 #include "controls/glistbox.h"
 #include "lobby/chatdlg.h"
@@ -21,6 +22,7 @@
 #include "lobby/mailbox.h"
 #include "lobby/modellist.h"
 #include "lobby/netstart.h"
+#include "lobby/openlobby.h"
 #include "lobby/operatorcommands.h"
 #include "lobby/operatorreplies.h"
 #include "lobby/prefdlg.h"
@@ -104,11 +106,12 @@ lobby::RowContext rowContext(TServDlg& dialog) {
 
 } // namespace
 
-TServDlg::TServDlg(QWidget* parent)
+TServDlg::TServDlg(QWidget* parent, net::GameConnection* connection)
     : QDialog(parent), m_model(std::make_unique<lobby::LobbyModel>()),
       m_lists(std::make_unique<lobby::LobbyLists>(*m_model)),
       m_replies(std::make_unique<lobby::PresenceReplies>(*m_lists)),
-      m_connection(std::make_unique<net::GameConnection>()) {
+      m_ownConnection(connection ? nullptr : std::make_unique<net::GameConnection>()),
+      m_connection(connection ? connection : m_ownConnection.get()) {
     setObjectName(QStringLiteral("ServDlg"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(QStringLiteral("Brevalune"));
@@ -141,30 +144,7 @@ TServDlg::TServDlg(QWidget* parent)
     });
     connect(m_lists->lobbyCopyTimer(), &QTimer::timeout, this, &TServDlg::UpdateLobbyLayout);
 
-    net::GameConnection& socket = *m_connection;
-    socket.OnSessionConnected = [](TSockets& s, int fd) {
-        s.Socket = fd;
-        Connected = true;
-    };
-    socket.OnDataAvailable = [](TSockets& s, int fd) {
-        s.Socket = fd;
-        ReceiveText(s.GetText());
-    };
-    socket.OnSessionClosed = [this](TSockets&, int) {
-        if (Connecting) {
-            connectionFailed("");
-            return;
-        }
-        if (Connected) BackToLoginPage();
-    };
-    // A refused or unreachable server is said in the status line, and the login page stays usable.
-    socket.OnErrorOccurred = [this](TSockets&, int, const std::string& message) {
-        if (Connecting)
-            connectionFailed(message);
-        else if (Connected)
-            BackToLoginPage();
-    };
-
+    connectCommands();
     installHooks();
     new lobby::LobbyInvitations(*this);
     FormCreate();
@@ -173,14 +153,18 @@ TServDlg::TServDlg(QWidget* parent)
 TServDlg::~TServDlg() {
     lobby::playerCommandSeam().playerOnline = [](const std::string&) { return false; };
     lobby::removeOperatorReplies();
+    net::LobbyHooks& hooks = net::lobbyHooks();
+    // The main window's part of a lost connection outlives the lobby.
+    const auto connectionLost = hooks.connectionLost;
     net::resetLobbyHooks();
-    m_connection.reset();
+    hooks.connectionLost = connectionLost;
+    m_ownConnection.reset();
     if (ServDlg == this) ServDlg = nullptr;
     Connecting = 0;
 }
 
 QWidget* CreateServDlg() {
-    ServDlg = new TServDlg;
+    ServDlg = new TServDlg(nullptr, MainForm ? MainForm->Sockets1 : nullptr);
     return ServDlg;
 }
 
@@ -283,6 +267,11 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     TabbedNotebook1->setGeometry(270, 4, 360, 400);
     auto* matchTab = new QWidget;
     TabbedNotebook1->addTab(matchTab, QStringLiteral("Matchs"));
+    rankingTab = makeChild<QWidget>(TabbedNotebook1, "rankingTab");
+    TabbedNotebook1->addTab(rankingTab, QString::fromUtf8("C&lassement"));
+    cardTab = makeChild<QWidget>(TabbedNotebook1, "cardTab");
+    TabbedNotebook1->addTab(cardTab, QString::fromUtf8("Car&te"));
+    buildCardTabButtons(cardTab);
     Header7 = makeChild<THeaderSort>(matchTab, "Header7");
     Header7->setGeometry(2, 2, 350, 18);
     addSections(Header7, {{"Joueurs", 140}, {"Score actuel", 90}, {"Match en ", 65}, {"Elo", 23}});
@@ -330,7 +319,6 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     connect(CheckBox3, &QCheckBox::clicked, this, [this] { m_lists->membersFirstChanged(); });
     connect(Button11, &QPushButton::clicked, this, &TServDlg::Button11Click);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(ResultQuit); });
-    connect(BitBtn5, &QPushButton::clicked, this, [] { ShowChatDlg(); });
     GListBox1->OnClick = [this](TGListBox&) { UpdateLobbyLayout(); };
     GListBox2->OnClick = [this](TGListBox&) { UpdateLobbyLayout(); };
     GListBox2->OnDblClick = [this](TGListBox&) { Button11Click(); };
@@ -378,6 +366,9 @@ void TServDlg::installHooks() {
     hooks.loginField = [this] { return platform::fromUi(Edit1->text()); };
     hooks.passwordField = [this] { return platform::fromUi(Edit2->text()); };
     hooks.setLobbyModalResult = [this](int result) { done(result); };
+    hooks.lobbyConnecting = [] { return Connecting != 0; };
+    hooks.connectFailed = [this](const std::string& why) { connectionFailed(why); };
+    hooks.lobbyConnectionLost = [this] { BackToLoginPage(); };
     hooks.updateLobbyLayout = [this] { UpdateLobbyLayout(); };
     hooks.showLobbyCounts = [this] { m_replies->ShowLobbyCounts(); };
     hooks.sortLobbyPlayers = [this] { m_lists->sortLobbyPlayers(); };
@@ -523,14 +514,12 @@ void TServDlg::Button1Click() {
 
     const int server = std::clamp(ComboBox1->currentIndex(), 0, std::max(0, ServerCount - 1));
     const ServerEntry& entry = ServerList[static_cast<std::size_t>(server)];
-    m_connection->IPAddr = entry.Host;
-    m_connection->Port = std::to_string(entry.Port);
     LoginName = name.substr(0, LoginNameMax);
     LoginPassword = password.substr(0, LoginPasswordMax);
     AskPass = !CheckBox4->isChecked();
     DefaultServer = server;
     m_connectTimer->start(connectTimeoutMs);
-    m_connection->SConnect();
+    m_connection->connectTo(entry.Host, entry.Port);
 
     while (!Connected && Connecting)
         net::waitStep();
@@ -570,14 +559,7 @@ void TServDlg::Button2Click() {
         Connecting = 0;
         setLoginFieldsEnabled(true);
         Label20->hide();
-        if (m_connection->Socket >= 0) {
-            try {
-                SendRaw("@Leave:");
-            } catch (...) {
-                // The connection is closed whatever it says.
-            }
-            m_connection->Close();
-        }
+        m_connection->leaveServer();
         m_connection->Socket = -1;
         Connected = false;
         return;
@@ -620,11 +602,20 @@ void TServDlg::ButtonClick() {
     if (net::traceLinesWanted()) TraceLine("S: @See:|");
     Button7->setEnabled(false);
     const std::string login = platform::fromUi(Edit1->text());
+    // After a match the unfinished matches are asked for again, in the same write as the card.
+    std::string prefix;
+    if (UnfinishedStale) {
+        prefix = "@Match:" + login + "|";
+        net::lobbyHooks().resetUnfinishedMatches();
+        UnfinishedStale = false;
+    }
     net::lobbyHooks().cardRequestStarted();
-    const std::string request = "@GetInfo:" + login + "|";
+    const std::string request = prefix + "@GetInfo:" + login + "|";
     SendRaw(request);
     if (net::traceLinesWanted()) TraceLine("S: " + request);
     update();
+    if (Settings.Pref.Dial) Image1Click();
+    if (Settings.Pref.Class && actions.requestRanking) actions.requestRanking();
     const int server = ComboBox1->currentIndex();
     const std::string serverName =
         server >= 0 && server < ServerCount ? ServerList[static_cast<std::size_t>(server)].Name : "";
@@ -656,12 +647,7 @@ void TServDlg::CheckBox5Click() {
     }
 }
 
-// Esc and the window's close button leave as "&Annuler" does.
+// Esc leaves as "&Annuler" does.
 void TServDlg::reject() {
-    Button2Click();
-}
-
-void TServDlg::closeEvent(QCloseEvent* event) {
-    event->ignore();
     Button2Click();
 }

@@ -5,10 +5,12 @@
 // queues, never shown to ordinary users. It is created once and shown modally after every match; its
 // modal result says what comes next (ResultMatchStarts, ResultQuit, ResultLeave).
 //
-// The window owns the game connection, the lobby model with its lists and the presence replies, and
-// installs its entry points in the network layer's lobby hooks while it lives.
+// The window logs in on the main window's game connection (a lobby made without one, as in tests,
+// makes its own), owns the lobby model with its lists and the presence replies, and installs its
+// entry points in the network layer's lobby hooks while it lives.
 
 #include "controls/frame.h"
+#include "lobby/lobbyactions.h"
 
 #include <QDialog>
 #include <QRect>
@@ -31,6 +33,7 @@ class QTimer;
 class TGFimage;
 class TGListBox;
 class TMailbox;
+class Tclient;
 class THeaderSort;
 class TPub;
 class TTranslate;
@@ -56,7 +59,7 @@ public:
     static constexpr int ResultQuit = 2;
     static constexpr int ResultLeave = 4;
 
-    explicit TServDlg(QWidget* parent = nullptr);
+    explicit TServDlg(QWidget* parent = nullptr, net::GameConnection* connection = nullptr);
     ~TServDlg() override;
 
     // ---- Page 0: the login
@@ -92,6 +95,16 @@ public:
     QPushButton* Button11 = nullptr;
     QPushButton* Button5 = nullptr;
     QPushButton* Button7 = nullptr;
+    // The ranking and visit-card tabs (indexes 1 and 3, the mailbox's between them), filled by their
+    // own windows' code;
+    // the card tab's bottom row holds the lobby's about, web-page, ping and help buttons.
+    QWidget* rankingTab = nullptr;
+    QWidget* cardTab = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QPushButton* BitBtn7 = nullptr;
+    QPushButton* BitBtn8 = nullptr;
+    QPushButton* BitBtn9 = nullptr;
     QWidget* panel2 = nullptr;
     TFrame* Frame1 = nullptr;
     TGFimage* GFImage1 = nullptr;
@@ -120,6 +133,9 @@ public:
     // says so on its status line.
     int connectTimeoutMs = 15000;
 
+    // The commands that open other windows; their code fills the entries.
+    lobby::LobbyActions actions;
+
     lobby::LobbyModel& model() { return *m_model; }
     lobby::LobbyLists& lists() { return *m_lists; }
     lobby::PresenceReplies& replies() { return *m_replies; }
@@ -137,17 +153,40 @@ public:
     void ButtonClick();
     void Button11Click();
     void CheckBox5Click();
+    void Button3Click();
+    void Button7Click();
+    void Button9Click();
+    void Apperu1Click();
+    void DialogueClick();
+    void Image1Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn7Click();
+    void BitBtn8Click();
+    void BitBtn9Click();
+    void BitBtn10Click();
+    void FormActivate();
+    // Whether the window may close: a logged-in user is asked first, and leaves the server on yes.
+    bool FormCloseQuery();
     // The connection ended while logged in: the model emptied and the login page shown again.
     void BackToLoginPage();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
     void buildLoginPage(QWidget* page);
     void buildLobbyPage(QWidget* page);
     void buildQueuePage(QWidget* page);
+    void buildCardTabButtons(QWidget* tab);
+    void connectCommands();
+    // The selected player row's client, or nullptr on none and on the placeholder.
+    const Tclient* selectedPlayer() const;
+    // Opens the site's page for the language (French, English, Spanish); nothing for another language.
+    void openSitePage(const char* french, const char* english, const char* spanish);
     using RowPainter = void (*)(TGListBox&, int, const QRect&, const TOwnerDrawState&, const HeaderSections&,
                                 const lobby::RowContext&);
     TGListBox* paintedList(QWidget* parent, const char* name, QRect geometry, THeaderSort& header,
@@ -161,7 +200,8 @@ private:
     std::unique_ptr<lobby::LobbyModel> m_model;
     std::unique_ptr<lobby::LobbyLists> m_lists;
     std::unique_ptr<lobby::PresenceReplies> m_replies;
-    std::unique_ptr<net::GameConnection> m_connection;
+    std::unique_ptr<net::GameConnection> m_ownConnection;
+    net::GameConnection* m_connection = nullptr;
     std::unique_ptr<TMailbox> m_mailbox;
     QTimer* m_connectTimer = nullptr;
 };

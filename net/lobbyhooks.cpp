@@ -17,12 +17,18 @@ net::LobbyHooks defaults() {
     hooks.loginField = [] { return LoginName; };
     hooks.passwordField = [] { return LoginPassword; };
     hooks.setLobbyModalResult = [](int) { missing("the lobby's modal result"); };
+    hooks.lobbyConnecting = [] { return false; };
 
     hooks.updateLobbyLayout = [] {};
     hooks.showLobbyCounts = [] {};
     hooks.sortLobbyPlayers = [] {};
     hooks.sortChatPlayers = [] {};
     hooks.armListCopyTimers = [] {};
+
+    // Without a main window or a lobby nobody shows the loss; the connection is closed all the same.
+    hooks.connectFailed = [](const std::string&) {};
+    hooks.connectionLost = [] {};
+    hooks.lobbyConnectionLost = [] {};
 
     hooks.loginAccepted = [] { missing("the accepted login"); };
     hooks.backToLoginPage = [](bool) { missing("the return to the login page"); };

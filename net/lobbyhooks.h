@@ -21,6 +21,7 @@ struct LobbyHooks {
     std::function<std::string()> loginField;    // the login-name field (default: the stored login)
     std::function<std::string()> passwordField; // the password field (default: the stored password)
     std::function<void(int result)> setLobbyModalResult;
+    std::function<bool()> lobbyConnecting; // a login waits for its connect
 
     // ---- Refreshes run by the pump
     std::function<void()> updateLobbyLayout;
@@ -28,6 +29,14 @@ struct LobbyHooks {
     std::function<void()> sortLobbyPlayers;  // the lobby's player display list re-sorted
     std::function<void()> sortChatPlayers;   // the chat window's player list re-sorted
     std::function<void()> armListCopyTimers; // the one-shot timers that copy the models into the lists
+
+    // ---- The end of the game connection
+    // The connect that a login waits for failed (the reason, or empty when the server closed it).
+    std::function<void(const std::string& why)> connectFailed;
+    // A logged-in session was lost (its socket already closed): first the main window's part (said
+    // once, the match left, the lobby reopened), then the lobby's (back on its login page, emptied).
+    std::function<void()> connectionLost;
+    std::function<void()> lobbyConnectionLost;
 
     // ---- Outcomes of the connection and error messages
     std::function<void()> loginAccepted; // lay the lobby out and send its after-login requests

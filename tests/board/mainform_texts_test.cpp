@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -108,5 +109,28 @@ TEST_F(MainFormTextsTest, EachLanguageShowsItsMenusWithTheirAccentsAndTheCaption
             EXPECT_TRUE(testsupport::saveScreenshot(openedMenu(*form, menu),
                                                     "mainmenu-" + menu->objectName().toStdString() + "-" +
                                                         LanguageNames[c.language]));
+    }
+}
+
+TEST_F(MainFormTextsTest, TheOnlinePanelIsShotInEachLanguage) {
+    for (int language = 1; language <= 3; ++language) {
+        SCOPED_TRACE(LanguageNames[language]);
+        const auto form = startIn(language);
+        OpponentName = "bob";
+        form->showPlayerNames("Tester", "bob");
+        form->addGameChatLine("- bonjour, bonne partie");
+        form->addGameChatLine(
+            "\xA7- merci, \xE0 vous aussi ! Une ligne assez longue pour passer \xE0 la suivante");
+        form->Memo1->setPlainText(QStringLiteral("tr\u00E8s bien"));
+        form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::misdecodedTexts(*form), std::vector<std::string>{});
+        // The two chat lines wrap in the list's width: the long one takes more than one line.
+        ASSERT_EQ(form->ListBox1->count(), 2);
+        EXPECT_GT(form->ListBox1->visualItemRect(form->ListBox1->item(1)).height(),
+                  form->ListBox1->visualItemRect(form->ListBox1->item(0)).height());
+        EXPECT_TRUE(testsupport::saveScreenshot(form->grab().toImage(),
+                                                std::string("onlinepanel-") + LanguageNames[language]));
+        OpponentName.clear();
     }
 }

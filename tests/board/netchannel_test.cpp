@@ -5,6 +5,7 @@
 #include "foundation/core/globals.h"
 #include "net/dispatcher.h"
 #include "net/gamelink.h"
+#include "serverlink.h"
 #include "net/protocol.h"
 #include "net/requests.h"
 #include "net/rings.h"
@@ -17,19 +18,6 @@
 #include <vector>
 
 namespace {
-
-// The game connection as the channel sees it: what was written, and a server that answers a purge.
-class ServerLink : public net::GameLink {
-public:
-    void write(const std::string& text) override {
-        writes.push_back(text);
-        if (text.rfind("@Purge:", 0) == 0) PurgeReplied = true;
-    }
-    void close() override {}
-    void pauseReading(bool) override {}
-    void drop() override {}
-    std::vector<std::string> writes;
-};
 
 class ChannelTest : public GameHostTest {
 protected:

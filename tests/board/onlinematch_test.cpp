@@ -1,7 +1,8 @@
 // The real client (the main window, its game connection and the game channel) against the loopback
 // server and a scripted peer on 127.0.0.1: the client logs in, accepts the peer's invitation, and the
 // two exchange the start-of-game line, a cube offer and its answer and a play; a hostile play then
-// ends the match while the client keeps running.
+// ends the match while the client keeps running. A scored match is played to its end with the cube
+// decisions driven by the test and the peer's resignations answered through the client's boxes.
 
 #include "board/lastingwindows.h"
 #include "board/mainform.h"
@@ -15,6 +16,8 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/random.h"
 #include "board/gameflow.h"
+#include "board/gameresult.h"
+#include "board/matchsession.h"
 #include "net/dispatcher.h"
 #include "net/gameconnection.h"
 #include "net/lobbyhooks.h"
@@ -274,6 +277,14 @@ struct PeerGame {
     int offersDropped = 0; // and dropped
     int offersMade = 0;    // the peer's offers
     int offersRefused = 0; // that the client dropped
+    bool peerDoubles = true;
+    // The peer resigns this kind (0: never) at its first turn start once the client has been heard
+    // from in this game (a resignation before the client's game has begun is refused), and once the
+    // cube has been turned when `resignOnceDoubled`; the client's answer is kept.
+    int resignKind = 0;
+    bool heardThisGame = false;
+    bool resignOnceDoubled = false;
+    std::string resignAnswer;
 
     // The opponent's pips minus the mover's.
     static int pipLead(const TBoard& board) {
@@ -292,9 +303,30 @@ struct PeerGame {
         std::optional<std::string> message = bob.connection().takeGameMessage();
         if (message == "ok") message = bob.connection().takeGameMessage();
         if (!message) failure = "no message from the client";
+        heardThisGame = heardThisGame || message.has_value();
         return message;
     }
     void send(const std::string& payload) { bob.play({PeerStep::send(payload)}); }
+
+    // The start-of-game line of game `g`: sent with `seedToSend` when the client has role "0" ("me":
+    // the peer begins, in the even games), else received; false, with the failure set, when unreadable.
+    bool startGame(int g, int seedToSend) {
+        std::string line = std::string(g % 2 ? "you:" : "me:") + std::to_string(seedToSend) + ":128:N:N";
+        if (bob.role() == 1) {
+            send(line);
+        } else if (std::optional<std::string> received = next()) {
+            line = *received;
+        }
+        const std::optional<board::GameStartLine> start = board::parseGameStartLine(line);
+        if (!start) {
+            failure = "bad start line " + line;
+            return false;
+        }
+        seed = static_cast<std::uint32_t>(start->seed);
+        // "you" names the line's receiver as the one who begins.
+        firstSide = start->receiverBegins == (bob.role() == 0) ? 2 : 1;
+        return true;
+    }
 
     // Plays one turn of `mover` on `board` (seen by the mover); false ends the game.
     void play(TBoard& board, int die1, int die2, bool sendPlay, const std::string* received) {
@@ -337,6 +369,7 @@ struct PeerGame {
         int cube = 1;
         int owner = 0;
         boards.clear();
+        heardThisGame = false;
         for (int turn = 0; turn < 400 && failure.empty(); ++turn) {
             const bool mayDouble = !opening && owner != 3 - side && cube < 128;
             if (side == 1 && mayDouble) {
@@ -358,9 +391,17 @@ struct PeerGame {
                     return;
                 }
             }
+            if (side == 2 && resignKind != 0 && heardThisGame && (!resignOnceDoubled || cube > 1)) {
+                send("#Resign:" + std::to_string(resignKind));
+                const std::optional<std::string> answer =
+                    bob.connection().take("#ResignOk:", localserver::PeerConnection::DefaultTimeout);
+                if (!answer) failure = "no answer to the resignation";
+                resignAnswer = answer.value_or("");
+                return;
+            }
             if (side == 2 && mayDouble) {
                 // The peer doubles once it leads the race clearly; the client's computer answers.
-                if (pipLead(peer) >= 12) {
+                if (peerDoubles && pipLead(peer) >= 12) {
                     send("double");
                     const std::optional<std::string> answer = next();
                     if (!answer) return;
@@ -436,21 +477,10 @@ TEST_F(OnlineMatchTest, GamesArePlayedOutWithBothBoardsAgreeingAfterEveryTurn) {
         }
         PeerGame game{bob};
         for (int g = 0; g < Games && match.failure.empty(); ++g) {
-            // Sent when the client has role "0"; "me": the peer begins.
-            std::string line = std::string(g % 2 ? "you:" : "me:") + std::to_string(31 + g) + ":128:N:N";
-            if (bob.role() == 1) {
-                game.send(line);
-            } else if (std::optional<std::string> received = game.next()) {
-                line = *received;
-            }
-            const std::optional<board::GameStartLine> start = board::parseGameStartLine(line);
-            if (!start) {
-                match.failure = "bad start line " + line;
+            if (!game.startGame(g, 31 + g)) {
+                match.failure = game.failure;
                 break;
             }
-            game.seed = static_cast<std::uint32_t>(start->seed);
-            // "you" names the line's receiver as the one who begins.
-            game.firstSide = start->receiverBegins == (bob.role() == 0) ? 2 : 1;
             game.run();
             match.boards.push_back(game.boards);
             match.failure = game.failure;
@@ -593,4 +623,133 @@ TEST_F(OnlineMatchTest, EachHostilePlayThroughTheServerEndsItsMatchAndTheClientG
     pumpUntil([] { return false; }, 300);
     EXPECT_TRUE(GameRing.Empty());
     EXPECT_TRUE(Connected);
+}
+
+TEST_F(OnlineMatchTest, AScoredMatchEndsWithACubeTakenOneDroppedAndResignations) {
+    // The cube decisions are the test's: the client offers at its first turn start of the first two
+    // games (the client's button, not its engine), the peer takes the first offer and drops the
+    // second; the peer resigns a single game once the cube is at 2, then the match. Five points:
+    // 2 (the resigned game at 2) + 1 (the drop) + the match.
+    logIn();
+    const int port = ServerList[0].Port;
+    enterMatchesAsTheLobbyWill();
+    struct GamePlan {
+        bool clientOffers;
+        int resignKind;
+        bool resignOnceDoubled;
+    };
+    const std::vector<GamePlan> plans = {{true, 1, true}, {true, 0, false}, {false, 1000, false}};
+
+    struct PeerMatch {
+        std::vector<std::vector<TBoard>> boards;
+        std::vector<std::string> resignAnswers;
+        std::string failure;
+        int taken = 0, dropped = 0;
+    };
+    std::promise<PeerMatch> finished;
+    std::future<PeerMatch> peerDone = finished.get_future();
+    std::thread peerThread([&, port] {
+        PeerMatch match;
+        localserver::ScriptedPeer bob(port, "bob", "pw");
+        if (!bob.logIn() || !bob.invite("anna", 5, "") || !bob.waitForMatch()) {
+            match.failure = "no match";
+            finished.set_value(match);
+            return;
+        }
+        PeerGame game{bob};
+        game.peerDoubles = false;
+        for (std::size_t g = 0; g < plans.size() && match.failure.empty(); ++g) {
+            if (!game.startGame(static_cast<int>(g), 51 + static_cast<int>(g))) {
+                match.failure = game.failure;
+                break;
+            }
+            game.resignKind = plans[g].resignKind;
+            game.resignOnceDoubled = plans[g].resignOnceDoubled;
+            game.resignAnswer.clear();
+            game.run();
+            match.boards.push_back(game.boards);
+            if (!game.resignAnswer.empty()) match.resignAnswers.push_back(game.resignAnswer);
+            match.failure = game.failure;
+        }
+        match.taken = game.offersTaken;
+        match.dropped = game.offersDropped;
+        finished.set_value(std::move(match));
+    });
+    const JoinAtExit joinAtExit{peerThread};
+
+    ASSERT_TRUE(pumpUntil([this] { return invited; }));
+    SendInvitationAccept("bob", 5, "");
+    ASSERT_TRUE(pumpUntil([] { return !OpponentName.empty(); }));
+
+    std::vector<board::MatchInfo> results;
+    SetGameResultObserver([&results](TDlgVainqeur& dialog) {
+        results.push_back(dialog.record());
+        QPushButton* answer = dialog.Button1->isEnabled() ? dialog.Button1 : dialog.Button4;
+        QTimer::singleShot(0, &dialog, [answer] { answer->click(); });
+    });
+    IsComputer = {false, true, false};
+    PlayerNames = {"", "anna", "bob"};
+    NewMatchLength = 5;
+    Settings.Help.AutoPass = true;
+    BeginMatch();
+    board::CurrentMatch.length = 5;
+    bool offered = false;
+    std::size_t gamesSeen = 0;
+    std::vector<std::vector<TBoard>> clientGames(plans.size());
+    std::size_t turns = 0;
+    std::size_t recordedGame = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (MatchMode && RemoteSide != 0 && clock.elapsed() < 90000) {
+        if (results.size() != gamesSeen) {
+            gamesSeen = results.size();
+            offered = false;
+        }
+        // A record that shrinks has been reset for the next game.
+        if (GameRecord.size() != turns) {
+            if (GameRecord.size() < turns) ++recordedGame;
+            turns = GameRecord.size();
+            TBoard board{};
+            CheckersToBoard(Checkers, 1, board);
+            if (recordedGame < plans.size()) clientGames[recordedGame].push_back(board);
+        }
+        // The client's offer, made with its own command before its engine decides the turn.
+        if (gamesSeen < plans.size() && plans[gamesSeen].clientOffers && !offered &&
+            GameState == StateTurnStart && SideToPlay == 1 && !OpeningRoll && MayDouble() && !GameBusy) {
+            offered = true;
+            form->Doubler1Click();
+        }
+        LeftClick = GameState == StateGameReady;
+        RightClick = false;
+        GameStep();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    SetGameResultObserver(nullptr);
+    const PeerMatch match = peerDone.get();
+    EXPECT_EQ(match.failure, "");
+    EXPECT_FALSE(MatchMode);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(match.taken, 1);
+    EXPECT_EQ(match.dropped, 1);
+    EXPECT_EQ(match.resignAnswers, (std::vector<std::string>{"#ResignOk:1", "#ResignOk:1000"}));
+    ASSERT_EQ(match.boards.size(), plans.size());
+    TBoard start{};
+    CheckersToBoard(StartCheckerTable(), 1, start);
+    for (std::size_t g = 0; g < plans.size(); ++g) {
+        SCOPED_TRACE(g);
+        // The client records the new game's starting position as well; the peer records turns.
+        std::vector<TBoard> client = withoutRepeats(clientGames[g]);
+        const std::vector<TBoard> peer = withoutRepeats(match.boards[g]);
+        std::erase(client, start);
+        EXPECT_EQ(client, peer);
+    }
+    // The scores after each game, the client first.
+    const std::vector<std::array<int, 2>> expected = {{2, 0}, {3, 0}, {5, 0}};
+    for (std::size_t g = 0; g < results.size(); ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(results[g].scores[1], expected[g][0]);
+        EXPECT_EQ(results[g].scores[2], expected[g][1]);
+    }
+    for (const std::string& error : errors)
+        EXPECT_EQ(error.find("Refused"), std::string::npos) << error;
 }

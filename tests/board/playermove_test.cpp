@@ -392,11 +392,12 @@ TEST_F(MarkerTest, NoMarkerForTheComputerTheOpponentAWatcherOrWithTheHelpOff) {
     Watching = false;
     Settings.Help.HelpPoint = false;
     noMarker("help off");
-    // Shift shows it all the same.
+    // Shift shows it all the same, while it is held.
     QTest::keyPress(form->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
     hover(theme1Click(13));
-    QTest::keyRelease(form->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
     EXPECT_NE(form->MarkerX, 0);
+    QTest::keyRelease(form->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(form->MarkerX, 0);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "foundation/core/globals.h"
 #include "foundation/texts.h"
 #include "lobby/lobbymodel.h"
+#include "lobby/lobbytext.h"
 #include "lobby/servdlg.h"
 #include "net/dispatcher.h"
 #include "net/gameconnection.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -166,6 +168,87 @@ TEST_F(ServDlgTest, AServerThatRefusesOrNeverAnswersIsReportedAndTheLobbyStaysUs
     ASSERT_TRUE(runUntil([this] { return dialog->Notebook1->currentIndex() == 1; }));
 }
 
+TEST_F(ServDlgTest, TheLobbysCommandsSendTheirRequestsOrHandTheirWindowsWhatTheyNeed) {
+    addAccount("anna", "pw");
+    addAccount("bob", "pw", "rating=1711.5 exp=120");
+    auto bob = logIn("bob");
+    open();
+    std::vector<std::string> opened;
+    lobby::lobbySeam().openUrl = [&](const std::string& address, bool) {
+        opened.push_back(address);
+        return true;
+    };
+    std::vector<std::string> asked;
+    dialog->actions.fillEloDialog = [&](int experience, int length, double rating) {
+        asked.push_back("elo " + std::to_string(experience) + " " + std::to_string(length) + " " +
+                        std::to_string(static_cast<int>(rating * 10)));
+    };
+    dialog->actions.showWelcomeScreen = [&] { asked.push_back("welcome"); };
+    dialog->actions.invitePlayer = [&](const std::string& name) { asked.push_back("invite " + name); };
+
+    dialog->Button4->click(); // the login page's help
+    logInLobby("anna", "pw");
+    ASSERT_TRUE(runUntil([this] { return dialog->Notebook1->currentIndex() == 1 && shown("bob"); }));
+    Settings.Net.DefaultMatch = 5;
+    dialog->GListBox1->setItemIndex(-1);
+    dialog->Button3->click(); // no row: a newcomer
+    const TGListBox& players = *dialog->GListBox1;
+    for (int row = 0; row < players.Count(); ++row)
+        if (players.Item(row) == "bob") dialog->GListBox1->setItemIndex(row);
+    dialog->UpdateLobbyLayout();
+    dialog->Button3->click();
+    dialog->Button24->click();
+    dialog->BitBtn9->click();
+    EXPECT_EQ(asked, (std::vector<std::string>{"welcome", "elo 0 5 15000", "elo 120 5 17115", "invite bob",
+                                               "welcome"}));
+
+    // The card request and the ping go to the server; their buttons wait for the replies.
+    dialog->Button9->click();
+    EXPECT_FALSE(dialog->Button9->isEnabled());
+    dialog->BitBtn7->click();
+    EXPECT_FALSE(dialog->BitBtn7->isEnabled());
+    ASSERT_TRUE(runUntil([this] {
+        std::string log;
+        for (const std::string& line : ctl("log 0"))
+            log += line + "\n";
+        return log.find("@GetInfo:bob") != std::string::npos &&
+               log.find("@STo:anna:#Ping:anna:") != std::string::npos;
+    }));
+
+    // The site's pages by language; an unknown language opens nothing.
+    WebSiteUrl = "https://example.org";
+    for (const int language : {1, 2, 3, 0}) {
+        Language = static_cast<std::uint8_t>(language);
+        dialog->BitBtn10->click();
+        dialog->BitBtn8->click();
+    }
+    dialog->BitBtn4->click();
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          "https://example.org/link/faq.html", "https://example.org/link/Quorvali.html",
+                          "https://example.org/link/faq_us.html", "https://example.org/link/Quorvali_us.html",
+                          "https://example.org/link/faq_sp.html", "https://example.org/link/Quorvali_sp.html",
+                          "https://example.org"}));
+
+    // Closing asks first while logged in: no keeps the session, yes leaves the server.
+    int answer = 2;
+    net::lobbyHooks().showMessage = [&](const std::string& text, std::uint16_t) {
+        messages.push_back(text);
+        return answer;
+    };
+    EXPECT_FALSE(dialog->FormCloseQuery());
+    EXPECT_TRUE(Connected);
+    EXPECT_EQ(messages.back(), Text(133));
+    answer = 1;
+    EXPECT_TRUE(dialog->FormCloseQuery());
+    EXPECT_FALSE(Connected);
+    EXPECT_EQ(dialog->result(), TServDlg::ResultLeave);
+    ASSERT_TRUE(runUntil([this] {
+        for (const std::string& line : ctl("sessions"))
+            if (line.find("anna") != std::string::npos) return false;
+        return true;
+    }));
+}
+
 constexpr const char* LanguageNames[] = {"", "fr", "en", "es"};
 
 TEST_F(ServDlgTest, EveryTextIsTranslatedAndEachPageIsPhotographedInEachLanguage) {
@@ -185,9 +268,15 @@ TEST_F(ServDlgTest, EveryTextIsTranslatedAndEachPageIsPhotographedInEachLanguage
                     std::vector<std::string>{});
             }
             EXPECT_EQ(testsupport::misdecodedTexts(*dialog), std::vector<std::string>{});
-            EXPECT_TRUE(testsupport::saveScreenshot(dialog->grab().toImage(),
-                                                    std::string(page ? "lobby-" : "lobbylogin-") +
-                                                        LanguageNames[language]));
+            // The lobby page once with each tab of its notebook.
+            for (int tab = 0; tab < (page ? dialog->TabbedNotebook1->count() : 1); ++tab) {
+                dialog->TabbedNotebook1->setCurrentIndex(tab);
+                QApplication::processEvents();
+                const std::string name = page ? "lobby-tab" + std::to_string(tab) + "-" : "lobbylogin-";
+                EXPECT_TRUE(
+                    testsupport::saveScreenshot(dialog->grab().toImage(), name + LanguageNames[language]));
+            }
+            dialog->TabbedNotebook1->setCurrentIndex(0);
         }
         Connected = false;
         dialog.reset();

@@ -11,11 +11,16 @@
 #include "board/mainform.h"
 #include "controls/glistbox.h"
 #include "foundation/core/globals.h"
+#include "foundation/core/texttable.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/openlobby.h"
 #include "lobby/servdlg.h"
+#include "board/matchsession.h"
+#include "net/dispatcher.h"
+#include "net/requests.h"
 #include "tools/localserver/controlclient.h"
 #include "tools/localserver/eventloop.h"
+#include "tools/localserver/scriptedpeer.h"
 #include "net/gameconnection.h"
 #include "net/lobbyhooks.h"
 #include "net/trace.h"
@@ -27,6 +32,10 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 
 #include <functional>
 #include <memory>
@@ -52,6 +61,7 @@ protected:
         m_thread = std::thread([server = m_server.get()] { server->run(); });
         ASSERT_TRUE(m_control.connect(m_server->controlPort()));
         ASSERT_TRUE(m_control.command("account add anna pw"));
+        ASSERT_TRUE(m_control.command("account add bob pw"));
 
         InstallTraceWriters([](const std::string&) {}, [](const std::string&) {});
         SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
@@ -63,7 +73,10 @@ protected:
         ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", m_server->gamePort()};
         ServerCount = 1;
         ASSERT_NE(ServDlg, nullptr);
-        net::lobbyHooks().showMessage = [](const std::string&, std::uint16_t) { return 1; };
+        net::lobbyHooks().showMessage = [this](const std::string& text, std::uint16_t) {
+            told.push_back(text);
+            return 1;
+        };
     }
     void TearDown() override {
         form.reset();
@@ -100,8 +113,12 @@ protected:
             [] { return ServDlg->Notebook1->currentIndex() == 1 && ServDlg->GListBox1->Count() > 0; });
     }
 
+    int gamePort() const { return m_server->gamePort(); }
+    bool control(const std::string& command) { return m_control.command(command).has_value(); }
+
     std::unique_ptr<TMainForm> form;
     bool boardOffScreen = false;
+    std::vector<std::string> told; // the network's messages to the user
 
 private:
     std::string m_serverDir;
@@ -171,6 +188,95 @@ TEST_F(SessionTest, AMatchStartGivesTheSidesByTheColourTheUserPlays) {
         // The match's end opens the lobby again.
         platform::PostMessage(form.get(), MsgOpenLobby);
     }
+}
+
+TEST_F(SessionTest, ALostConnectionDuringAMatchLeavesItOnceAndTheLobbyLogsInAgain) {
+    // The match-start replies as the lobby reads them: the invitation noticed, then the opponent.
+    bool invited = false;
+    net::registerServerHandler("Inv:", [&](const std::string&) { invited = true; });
+    net::registerServerHandler("Play:", [](const std::string& fields) {
+        const std::string head = fields.substr(0, fields.find('$'));
+        OpponentName = head.substr(0, head.find(':'));
+        RoleZero = head.substr(head.rfind(':') + 1) == "0";
+    });
+    Settings.Players.OneWhite = true;
+    form->show();
+
+    // The peer invites, opens the game with its start line when it holds the role that sends it,
+    // and waits for the client's next message until the server drops the client.
+    std::thread peer;
+    struct Join {
+        std::thread& thread;
+        ~Join() {
+            if (thread.joinable()) thread.join();
+        }
+    } join{peer};
+
+    bool matchStarted = false;
+    std::atomic<bool> exchanged{false};
+    bool inMatchWhenDropped = false;
+    bool dropped = false;
+    lobbyStep([&] {
+        const bool loggedIn = logIn();
+        if (loggedIn)
+            peer = std::thread([&exchanged, port = gamePort()] {
+                localserver::ScriptedPeer bob(port, "bob", "pw");
+                if (!bob.logIn() || !bob.invite("anna", 3, "") || !bob.waitForMatch()) return;
+                const localserver::PeerResult opening =
+                    bob.play({bob.role() == 1 ? localserver::PeerStep::send("you:4242:128:N:N")
+                                              : localserver::PeerStep::expectAny()});
+                exchanged = opening.ok;
+                bob.play({localserver::PeerStep::expectAny()}, std::chrono::seconds(3));
+            });
+        if (loggedIn && runUntil([&] { return invited; })) {
+            SendInvitationAccept("bob", 3, "");
+            runUntil([] { return !OpponentName.empty(); });
+        }
+        // The server drops the client once the match is under way on the board.
+        QTimer::singleShot(1500, [&] {
+            inMatchWhenDropped = MatchMode && RemoteSide != 0 && Connected;
+            control("drop anna");
+            dropped = true;
+        });
+        net::lobbyHooks().setLobbyModalResult(OpponentName.empty() ? TServDlg::ResultLeave
+                                                                   : TServDlg::ResultMatchStarts);
+    });
+    matchStarted = PlayerNames[1] == "anna" && PlayerNames[2] == "bob";
+    EXPECT_TRUE(matchStarted);
+    ASSERT_TRUE(runUntil([&] { return dropped; }));
+    EXPECT_TRUE(exchanged); // the start-of-game line went from one side to the other
+    EXPECT_TRUE(inMatchWhenDropped);
+    ASSERT_TRUE(runUntil([] { return !Connected && !MatchMode; }));
+    EXPECT_EQ(RemoteSide, 0);
+    EXPECT_EQ(std::count(told.begin(), told.end(), Text(71)), 1);
+
+    // The lobby opens again by itself, on its login page and emptied, and logs in again.
+    bool loggedInAgain = false;
+    lobbyStep([&] {
+        EXPECT_EQ(ServDlg->Notebook1->currentIndex(), 0);
+        EXPECT_TRUE(ServDlg->model().AllPlayers.empty());
+        loggedInAgain = logIn();
+        ServDlg->Sockets1().leaveServer();
+        ServDlg->BackToLoginPage();
+        ServDlg->Button2Click();
+    });
+    EXPECT_TRUE(loggedInAgain);
+    EXPECT_EQ(std::count(told.begin(), told.end(), Text(71)), 1);
+}
+
+TEST_F(SessionTest, ALostConnectionInTheLobbyShowsItsLoginPageAgain) {
+    lobbyStep([this] {
+        ASSERT_TRUE(logIn());
+        control("drop anna");
+        EXPECT_TRUE(runUntil([] { return ServDlg->Notebook1->currentIndex() == 0 && !Connected; }));
+        EXPECT_TRUE(ServDlg->Button1->isEnabled());
+        EXPECT_TRUE(ServDlg->isVisible());
+        EXPECT_TRUE(logIn());
+        ServDlg->Sockets1().leaveServer();
+        ServDlg->BackToLoginPage();
+        ServDlg->Button2Click();
+    });
+    EXPECT_EQ(std::count(told.begin(), told.end(), Text(71)), 1);
 }
 
 } // namespace

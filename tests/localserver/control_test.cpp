@@ -110,3 +110,26 @@ TEST_F(LocalServerTest, StopCommandEndsTheServerAndTellsTheClients) {
     ctl("stop");
     EXPECT_EQ(anna->connection().take("#Err:"), "#Err:9");
 }
+
+TEST_F(LocalServerTest, SeededPlayersAreListedOnlineButNobodyLogsInAsThem) {
+    // Each seeded account is one write to the store, which a loaded disk can make slow.
+    ASSERT_TRUE(control().command("seed players 3 crowd", 60s));
+    EXPECT_EQ(ctl("sessions").size(), 3u);
+    auto anna = logIn("anna");
+    anna->connection().sendRaw("@Ask|");
+    for (const char* name : {"crowd1", "crowd2", "crowd3"}) {
+        SCOPED_TRACE(name);
+        const std::optional<std::string> row = anna->connection().take(std::string("#Ask:") + name + ":");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->substr(0, row->find(':', 6 + std::string(name).size())),
+                  std::string("#Ask:") + name + ":0");
+    }
+    // Whatever the server writes to them goes nowhere, and a second crowd takes other sessions.
+    anna->invite("crowd1", 3);
+    ASSERT_TRUE(control().command("seed players 2", 60s));
+    EXPECT_EQ(ctl("sessions").size(), 6u);
+    auto impostor = std::make_unique<ScriptedPeer>(port(), "crowd2", "guess");
+    EXPECT_FALSE(impostor->logIn());
+    for (const char* bad : {"seed players 0", "seed players x", "seed people 3", "seed players 3 crowd"})
+        EXPECT_FALSE(control().ok(bad)) << bad;
+}

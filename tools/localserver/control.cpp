@@ -16,6 +16,7 @@
 //   idnumber [<name>]                 the last identification number handed out (or a player's)
 //   option <name> <value>             change a knob of the running server
 //   log [<from>] | log clear          the traffic log from entry <from> on
+//   seed players <count> [<prefix>]   that many players online, each a session without a connection
 //   stop                              shut the server down
 //
 // A <target> is a session number, a relay id ("S3") or a player's name. Texts use "\xHH" for any byte
@@ -29,6 +30,7 @@
 #include "tools/localserver/wire.h"
 
 #include <charconv>
+#include <limits>
 #include <sstream>
 
 namespace localserver {
@@ -65,6 +67,8 @@ public:
             error = option(rest);
         else if (command == "log")
             error = log(rest);
+        else if (command == "seed")
+            error = seed(rest);
         else if (command == "stop")
             m_server.m_stopRequested = true;
         else
@@ -73,6 +77,40 @@ public:
     }
 
 private:
+    // Players who are online without a client behind them, for the lobby's large lists: each has an
+    // account nobody can log in to (its hash is no hash) and a logged-in session whose id no
+    // connection has, so whatever is written to it goes nowhere.
+    std::optional<std::string> seed(std::string_view rest) {
+        if (word(rest) != "players") return "seed players <count> [<prefix>]";
+        const std::optional<int> count = toInt(word(rest));
+        std::string prefix = word(rest);
+        if (prefix.empty()) prefix = "seed";
+        constexpr int MaxSeeded = 100000;
+        if (!count || *count < 1 || *count > MaxSeeded) return "a count from 1 to 100000";
+        // Connections count up from 1 and control connections down from -1, so seeded sessions take
+        // the bottom of the range, where neither ever comes.
+        constexpr int SeededCeiling = std::numeric_limits<int>::min() / 2;
+        int id = std::numeric_limits<int>::min();
+        for (const auto& [existing, session] : m_server.m_sessions)
+            if (existing < SeededCeiling) id = std::max(id, existing + 1);
+        for (int i = 0; i < *count; ++i) {
+            Account made;
+            if (std::optional<std::string> problem =
+                    m_server.addAccount(prefix + std::to_string(i + 1), "!", made))
+                return problem;
+            Session s;
+            s.id = id++;
+            s.relayId = "S" + std::to_string(s.id);
+            s.phase = Phase::LoggedIn;
+            s.account = made.id;
+            s.loginField = made.name;
+            s.state = 0;
+            s.loginTime = std::time(nullptr);
+            m_server.m_sessions[s.id] = std::move(s);
+        }
+        return std::nullopt;
+    }
+
     static std::string word(std::string_view& rest) {
         while (!rest.empty() && rest.front() == ' ')
             rest.remove_prefix(1);
