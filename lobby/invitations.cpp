@@ -78,11 +78,10 @@ LobbyInvitations::LobbyInvitations(TServDlg& lobby)
     Timer1->setInterval(PresentIntervalMs);
     connect(Timer1, &QTimer::timeout, this, &LobbyInvitations::Timer1Timer);
     Timer1->start();
-    connect(lobby.Button24, &QPushButton::clicked, this, &LobbyInvitations::Button24Click);
-    connect(lobby.Button25, &QPushButton::clicked, this, &LobbyInvitations::Button25Click);
-    if (auto* invite = lobby.PopupMenu1->findChild<QAction*>(QStringLiteral("Inviter1")))
-        connect(invite, &QAction::triggered, this, &LobbyInvitations::Button24Click);
-    lobby.GListBox1->OnDblClick = [this](TGListBox&) { Button24Click(); };
+    // The lobby's invite and resume commands (its buttons and menu item) come here.
+    lobby.actions.invitePlayer = [this](const std::string&) { Button24Click(); };
+    lobby.actions.resumeMatch = [this] { Button25Click(); };
+    lobby.GListBox1->OnDblClick = [&lobby](TGListBox&) { lobby.Button24->click(); };
     lobby.installEventFilter(this);
     // One entry empties the inviter's cached summary, for the dialog and for the replies alike.
     m_replies.seam.clearInvitationSummary = [this] {
