@@ -15,10 +15,14 @@
 #include "lobby/lobbytext.h"
 #include "lobby/openlobby.h"
 #include "lobby/operatorcommands.h"
+#include "lobby/playercommands.h"
 #include "lobby/prefdlg.h"
+#include "lobby/rmatchdlg.h"
 #include "lobby/pubdlg.h"
 #include "lobby/servdlg.h"
 #include "lobby/tclient.h"
+#include "lobby/viewdlg.h"
+#include "lobby/welcome.h"
 #include "net/browser.h"
 #include "net/connectdlg.h"
 
@@ -54,6 +58,9 @@ void installMainCommands() {
     };
     seam.openOperatorConsole = Master1Click;
     seam.showOpponentHistory = ShowHistory;
+    seam.showUnfinishedMatches = [] {
+        if (ServDlg) ShowUnfinishedMatches(ServDlg->model());
+    };
     seam.exportChatList = [](QListWidget& list) {
         if (ChatDlg) ChatDlg->ExportChatList(&list);
     };
@@ -65,6 +72,7 @@ void InstallProgramParts() {
     SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
     SetLastingWindowFactory(LastingWindow::PrefDlg, CreatePrefDlg);
     SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
+    SetLastingWindowFactory(LastingWindow::ViewDlg, CreateViewDlg);
     SetLastingWindowFactory(LastingWindow::ChatDlg, CreateChatDlg);
     SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
     SetLastingWindowFactory(LastingWindow::HistDlg, CreateHistDlg);
@@ -73,7 +81,12 @@ void InstallProgramParts() {
     SetLastingWindowFactory(LastingWindow::PubDlg, CreatePubDlg);
     StartupHooks().PrepareBannerClient = PrepareBannerClient;
     StartupHooks().OpenLobby = OpenLobby;
+    StartupHooks().LoadNetSettings = LoadNetSettingsAtStart;
     installMainCommands();
+    playerCommandSeam().unfinishedMatchLine = [] {
+        return RMatchDlg && RMatchDlg->isVisible() ? std::optional<std::string>(RMatchDlg->selectedLine())
+                                                   : std::nullopt;
+    };
     // The browser search runs while the settings load, before their [Browser] Path is read.
     foundation::SettingsHooks settingsHooks;
     settingsHooks.findDefaultBrowser = FindDefaultBrowser;

@@ -31,6 +31,8 @@
 #include "lobby/prefdlg.h"
 #include "lobby/playercommands.h"
 #include "lobby/presence.h"
+#include "lobby/viewdlg.h"
+#include "lobby/welcome.h"
 #include "lobby/pubdlg.h"
 #include "lobby/rankingpage.h"
 #include "net/gameconnection.h"
@@ -149,6 +151,10 @@ TServDlg::TServDlg(QWidget* parent, net::GameConnection* connection)
     connect(m_lists->lobbyCopyTimer(), &QTimer::timeout, this, &TServDlg::UpdateLobbyLayout);
 
     actions.fillEloDialog = FillEloDialog;
+    actions.showMatchPreview = [](const lobby::MatchPreview& preview) {
+        if (ViewDlg) ViewDlg->showPreview(preview);
+    };
+    actions.showWelcomeScreen = [] { LoadNetSettings(false); };
     connectCommands();
     installHooks();
     m_cards = std::make_unique<lobby::CardReplies>(*m_cardPage, *m_ranking);
