@@ -1,5 +1,7 @@
 #include "lobby/cardreplies.h"
 
+#include "lobby/viewdlg.h"
+
 #include "board/mainform.h"
 #include "board/matchlog.h"
 #include "foundation/boardwindow.h"
@@ -74,7 +76,9 @@ lobby::CardSeam defaultSeam() {
     };
     seam.showInvitationSummary = [](const lobby::CardFields&, const std::string&) { return false; };
     seam.invitationPanelFilled = [] { return false; };
-    seam.showMatchPosition = [](const std::string&) {};
+    seam.showMatchPosition = [](const std::string& text) {
+        if (ViewDlg) ViewDlg->showReply(text);
+    };
     return seam;
 }
 

@@ -293,6 +293,7 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     Button5 = button(matchTab, "Button5", "&Aperçu", "", QRect(136, 326, 100, 25));
     Button7 = button(matchTab, "Button7", "Trier", "", QRect(240, 326, 100, 25));
     m_ranking = new lobby::RankingPage(rankingTab, *m_model, Edit1);
+    actions.requestRanking = [this] { m_ranking->SpeedButton1Click(); };
     m_cardPage = new lobby::CardPage(cardTab, Edit1, Edit2);
     lobby::registerCardCommand(Button9);
 

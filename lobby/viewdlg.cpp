@@ -141,19 +141,10 @@ TViewDlg::TViewDlg(QWidget* parent) : QDialog(parent) {
     column->addLayout(top);
     column->addLayout(buttons);
 
-    net::registerServerHandler("SetPos:", [this](const std::string& fields) { showReply("0:" + fields); });
-    net::registerServerHandler("SeePos:", [this](const std::string& fields) {
-        if (fields == "2:")
-            PreviewPending = false;
-        else
-            showReply(fields);
-    });
     FormCreate();
 }
 
 TViewDlg::~TViewDlg() {
-    net::registerServerHandler("SetPos:", nullptr);
-    net::registerServerHandler("SeePos:", nullptr);
     if (ViewDlg == this) ViewDlg = nullptr;
 }
 

@@ -5,8 +5,8 @@
 // names, scores and length meanwhile (PreviewMatchLine); the server's reply ("SeePos:", or "SetPos:"
 // for a position handed over directly) is decoded into the view's own checker records, never the live
 // game's, and shown. A reply that is not a readable position leaves the board undrawn and the panel's
-// "not started yet" sentence visible. The window is created once at start-up and lives to the end; it
-// handles the two replies while it exists.
+// "not started yet" sentence visible. The window is created once at start-up and lives to the end; the
+// card replies hand it the two replies (showReply).
 
 #include "board/vectorboard.h"
 
