@@ -123,6 +123,11 @@ protected:
         net::resetLobbyHooks();
         net::resetServerHandlers();
         ResetTraceWriters();
+        // A resumed match leaves its start values behind; the next match must not begin from them.
+        ResumeLength = 0;
+        ResumeRuleFlag = false;
+        ServerScores = {};
+        PositionText.clear();
         if (m_server) m_server->stop();
         if (m_thread.joinable()) m_thread.join();
         m_server.reset();
@@ -289,7 +294,8 @@ struct PeerGame {
     int resignKind = 0;
     bool heardThisGame = false;
     bool resignOnceDoubled = false;
-    // ... and only once it has made this many plays of its own in this game.
+    // ... and only once it has made this many plays of its own in this game, right after a play the
+    // client sent (a client still showing its blocked roll does not take a resignation yet).
     int resignAfterOwnPlays = 0;
     std::string resignAnswer;
 
@@ -323,7 +329,6 @@ struct PeerGame {
         std::optional<std::string> message = bob.connection().takeGameMessage();
         if (message == "ok") message = bob.connection().takeGameMessage();
         if (!message) failure = "no message from the client";
-        std::fprintf(stderr, "PEER got %s\n", message.value_or("-").c_str());
         heardThisGame = heardThisGame || message.has_value();
         return message;
     }
@@ -403,6 +408,7 @@ struct PeerGame {
         stoppedAt.reset();
         int clientPlays = 0;
         int ownPlays = 0;
+        bool clientJustPlayed = false;
         for (int turn = 0; turn < 400 && failure.empty(); ++turn) {
             const bool mayDouble = !opening && owner != 3 - side && cube < 128;
             if (side == 1 && mayDouble) {
@@ -425,13 +431,12 @@ struct PeerGame {
                 }
             }
             if (side == 2 && resignKind != 0 && heardThisGame && ownPlays >= resignAfterOwnPlays &&
-                (!resignOnceDoubled || cube > 1)) {
+                (resignAfterOwnPlays == 0 || clientJustPlayed) && (!resignOnceDoubled || cube > 1)) {
                 send("#Resign:" + std::to_string(resignKind));
                 const std::optional<std::string> answer =
                     bob.connection().take("#ResignOk:", localserver::PeerConnection::DefaultTimeout);
                 if (!answer) failure = "no answer to the resignation";
                 resignAnswer = answer.value_or("");
-                std::fprintf(stderr, "PEER resign %d answer %s\n", resignKind, resignAnswer.c_str());
                 return;
             }
             if (side == 2 && mayDouble) {
@@ -474,6 +479,7 @@ struct PeerGame {
                 play(peer, die1, die2, true, nullptr);
                 ++ownPlays;
             }
+            if (side == 1) clientJustPlayed = clientSpoke;
             TBoard seenBySide1{};
             FlipBoard(peer, seenBySide1);
             boards.push_back(seenBySide1);
@@ -827,7 +833,8 @@ TEST_F(OnlineMatchTest, AMatchCutByALostConnectionIsResumedWhereItStoppedAndPlay
     int lobbyResult = -1;
     replies.seam.setLobbyModalResult = [&lobbyResult](int result) { lobbyResult = result; };
     std::vector<std::string> unfinished;
-    net::registerServerHandler("Match:", [&unfinished](const std::string& line) { unfinished.push_back(line); });
+    net::registerServerHandler("Match:",
+                               [&unfinished](const std::string& line) { unfinished.push_back(line); });
 
     struct PeerMatch {
         std::vector<std::vector<TBoard>> boards; // of each game, the cut one in one piece
@@ -859,7 +866,8 @@ TEST_F(OnlineMatchTest, AMatchCutByALostConnectionIsResumedWhereItStoppedAndPlay
         game.stopAfterClientPlays = 3;
         if (!game.startGame(1, 72)) return fail(game.failure);
         game.run();
-        if (!game.failure.empty() || !game.stoppedAt) return fail("the second game was not cut: " + game.failure);
+        if (!game.failure.empty() || !game.stoppedAt)
+            return fail("the second game was not cut: " + game.failure);
         std::vector<TBoard> second = game.boards;
         const PeerGame::Halt halt = *game.stoppedAt;
 
@@ -932,6 +940,7 @@ TEST_F(OnlineMatchTest, AMatchCutByALostConnectionIsResumedWhereItStoppedAndPlay
     };
 
     Settings.Help.AutoPass = true;
+    PlatformRandom.setSeed(11);
     PositionText.clear();
     ASSERT_TRUE(pumpUntil([&model] { return model.IncomingInvitations.Lines.Count() == 1; }));
     replies.expectMatchWith("bob");
@@ -975,8 +984,6 @@ TEST_F(OnlineMatchTest, AMatchCutByALostConnectionIsResumedWhereItStoppedAndPlay
     EXPECT_EQ(match.failure, "");
     EXPECT_TRUE(match.resumedAsStopped) << match.resumedPosition;
     EXPECT_EQ(match.resignAnswer, "#ResignOk:1000");
-    for (const std::string& e : errors) std::fprintf(stderr, "ERR %s\n", e.c_str());
-    std::fprintf(stderr, "state %d side %d boxes %d\n", int(GameState), int(SideToPlay), boxesClosed);
     EXPECT_FALSE(MatchMode);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[1].scores[1], 3);
