@@ -15,6 +15,7 @@
 #include "engine/moverules.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/random.h"
+#include "foundation/core/texttable.h"
 #include "lobby/invitationlines.h"
 #include "lobby/invitereplies.h"
 #include "lobby/lobbymodel.h"
@@ -168,11 +169,11 @@ protected:
 
 protected:
     std::unique_ptr<localserver::Server> m_server;
+    localserver::ControlClient m_control;
 
 private:
     std::string m_dataDir;
     std::thread m_thread;
-    localserver::ControlClient m_control;
     QTimer m_closeBoxes;
 };
 
@@ -996,5 +997,43 @@ TEST_F(OnlineMatchTest, AMatchCutByALostConnectionIsResumedWhereItStoppedAndPlay
         std::vector<TBoard> client = withoutRepeats(clientGames[g]);
         std::erase(client, start);
         EXPECT_EQ(client, withoutRepeats(match.boards[g]));
+    }
+}
+
+TEST_F(OnlineMatchTest, AResumeOfAMatchThatIsNotThereOrNotOursGetsTheServersErrorAndStartsNothing) {
+    logIn();
+    ASSERT_TRUE(m_control.command("account add carl pw"));
+    const std::optional<std::vector<std::string>> added = m_control.command("match add bob carl 3");
+    ASSERT_TRUE(added && added->size() == 1u);
+    const int theirs = std::stoi((*added)[0]);
+    lobby::LobbyModel model;
+    lobby::InvitationReplies replies(model);
+    int lobbyResult = -1;
+    replies.seam.setLobbyModalResult = [&lobbyResult](int result) { lobbyResult = result; };
+    std::vector<std::string> shown;
+    net::lobbyHooks().showMessage = [&shown](const std::string& text, std::uint16_t) {
+        shown.push_back(text);
+        return 1;
+    };
+    struct Case {
+        int matchNo;
+        std::string description;
+    } cases[] = {
+        {theirs + 100, "bob > 0 \xE0 0 [3]"},         // no such match
+        {theirs, "bob > 0 \xE0 0 [3]"},               // a match of others
+        {theirs + 100, "Quorvalindo > 0 \xE0 0 [3]"}, // asked of the server alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description + " #" + std::to_string(c.matchNo));
+        shown.clear();
+        model.OutgoingInvitations.Lines.Add(
+            lobby::outgoingResumeLine({c.matchNo, c.description, "0 \xE0 0 [3]"}));
+        replies.expectResume(c.matchNo);
+        SendResumeInvitation(c.matchNo, c.description, "");
+        ASSERT_TRUE(pumpUntil([&shown] { return !shown.empty(); }));
+        EXPECT_EQ(shown, std::vector<std::string>{Text(207)});
+        EXPECT_EQ(lobbyResult, -1);
+        EXPECT_TRUE(OpponentName.empty());
+        EXPECT_TRUE(Connected);
     }
 }
