@@ -116,6 +116,17 @@ void recordEvents(TSockets& socket, Recorded& log, bool withErrorHandler = true)
         };
 }
 
+// The owner's connected handler that sends at once: what each send handed to the library is kept.
+void sendOnConnect(TSockets& socket, Recorded& log, std::vector<int>& handed,
+                   std::vector<std::string> texts) {
+    socket.OnSessionConnected = [&log, &handed, texts](TSockets& s, int fd) {
+        s.Socket = fd;
+        log.events.push_back("connected");
+        for (const std::string& text : texts)
+            handed.push_back(s.SetText(text));
+    };
+}
+
 // The game connection as the main window wires it: what arrives goes to the protocol layer. The
 // arrivals of players are collected in added.
 void wireToProtocol(net::GameConnection& connection, Recorded& log, std::vector<std::string>& added) {
@@ -168,12 +179,7 @@ TEST_F(SocketTest, TextSentBeforeTheFirstWriteEventWaitsInTheSlotAndGoesOutInOrd
     Recorded log;
     recordEvents(socket, log);
     std::vector<int> handed;
-    socket.OnSessionConnected = [&](TSockets& s, int fd) {
-        s.Socket = fd;
-        log.events.push_back("connected");
-        handed.push_back(s.SetText("@Ver:1|"));
-        handed.push_back(s.SetText("@New:x|"));
-    };
+    sendOnConnect(socket, log, handed, {"@Ver:1|", "@New:x|"});
     connect(socket, peer, log);
     EXPECT_EQ(log.events, (std::vector<std::string>{"connected", "writable"}));
     EXPECT_EQ(handed, (std::vector<int>{0, 0}));
@@ -326,11 +332,7 @@ TEST_F(SocketTest, ManyConnectionsInARowEachGetASlotWhateverEndedTheLastOne) {
     Recorded log;
     recordEvents(socket, log);
     std::vector<int> handed;
-    socket.OnSessionConnected = [&](TSockets& s, int fd) {
-        s.Socket = fd;
-        log.events.push_back("connected");
-        handed.push_back(s.SetText("@Ver:1|"));
-    };
+    sendOnConnect(socket, log, handed, {"@Ver:1|"});
     // The owner closes a connection the peer ended, as the game connection does.
     socket.OnSessionClosed = [&](TSockets& s, int) {
         log.events.push_back("closed");
