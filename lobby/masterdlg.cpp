@@ -59,6 +59,32 @@ const std::array<ConsoleCommand, ConsoleCommandCount> ConsoleCommands = {{
     {4, "Ping a player", 18, {"Joueur", "", ""}},
 }};
 
+ParameterCaptions::ParameterCaptions(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("ParameterCaptions"));
+    for (const ConsoleCommand& command : ConsoleCommands)
+        for (const char* caption : command.parameters)
+            if (*caption != '\0' && shown(caption).isNull()) {
+                m_captions.push_back(caption);
+                m_shown.push_back(QString::fromUtf8(caption));
+            }
+}
+
+QString ParameterCaptions::shown(const char* caption) const {
+    for (std::size_t i = 0; i < m_captions.size(); ++i)
+        if (std::string_view(m_captions[i]) == caption) return m_shown[i];
+    return {};
+}
+
+QString ParameterCaptions::itemText(int index) const {
+    return index >= 0 && index < itemCount() ? m_shown[static_cast<std::size_t>(index)] : QString();
+}
+
+bool ParameterCaptions::setItemText(int index, const QString& text) {
+    if (index < 0 || index >= itemCount()) return false;
+    m_shown[static_cast<std::size_t>(index)] = text;
+    return true;
+}
+
 } // namespace lobby
 
 namespace {
@@ -72,6 +98,7 @@ TMasterDlg::TMasterDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MasterDlg"));
     setWindowTitle(QString::fromUtf8("Controle à distance"));
     Translate1 = makeChild<TTranslate>(this, "Translate1");
+    Captions = new lobby::ParameterCaptions(this);
 
     TabbedNotebook1 = makeChild<QTabWidget>(this, "TabbedNotebook1");
     std::array<QVBoxLayout*, lobby::ConsolePageCount> pages{};
@@ -154,7 +181,7 @@ void TMasterDlg::RadioButtonClick(int Index) {
     const lobby::ConsoleCommand& command = lobby::ConsoleCommands[Index];
     CommandCode = command.code();
     for (std::size_t p = 0; p < 3; ++p) {
-        labels()[p]->setText(QString::fromUtf8(command.parameters[p]));
+        labels()[p]->setText(Captions->shown(command.parameters[p]));
         edits()[p]->setEnabled(*command.parameters[p] != '\0');
     }
     Edit2->setEchoMode(CommandCode == CreateAccountCode ? QLineEdit::Password : QLineEdit::Normal);

@@ -6,11 +6,14 @@
 // operators (level 2) find the restricted commands disabled; the server checks the rights again.
 // Made for each showing and freed after it.
 
+#include "foundation/translate.h"
+
 #include <QDialog>
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -37,6 +40,25 @@ inline constexpr int ConsolePageCount = 5;
 inline constexpr int ConsoleCommandCount = 30;
 extern const std::array<const char*, ConsolePageCount> ConsolePages;
 extern const std::array<ConsoleCommand, ConsoleCommandCount> ConsoleCommands;
+
+// The parameter captions of the command table, each once, in the order they first appear there: the
+// window's translation renames them as the items of "ParameterCaptions", since the labels only take
+// them when a command is chosen.
+class ParameterCaptions : public QObject, public TranslatableItems {
+public:
+    explicit ParameterCaptions(QObject* parent);
+
+    // The caption shown for a parameter of the table (given as the table has it, in French).
+    QString shown(const char* caption) const;
+
+    int itemCount() const override { return static_cast<int>(m_shown.size()); }
+    QString itemText(int index) const override;
+    bool setItemText(int index, const QString& text) override;
+
+private:
+    std::vector<const char*> m_captions;
+    std::vector<QString> m_shown;
+};
 
 } // namespace lobby
 
@@ -65,6 +87,7 @@ public:
     QPushButton* Button1 = nullptr; // "O&k"
     QPushButton* Button2 = nullptr; // "Annuler"
     TTranslate* Translate1 = nullptr;
+    lobby::ParameterCaptions* Captions = nullptr;
 
     void FormCreate();
     // A radio button chosen: its command's parameters asked for.

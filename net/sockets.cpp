@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 std::string LastResolvedAddress;
 
@@ -272,8 +273,12 @@ int TSockets::SReceive(int ASocket, void* Buffer, int Count) {
 // ---- Closing ---------------------------------------------------------------------------------------
 
 void TSockets::Close() {
-    // Nothing is open: the library would only report a bad handle.
-    if (Socket == -1) return;
+    // Nothing is open: the library would only report a bad handle. A connect still awaited is
+    // abandoned, or it would open later, take a slot and hand out a connection nobody wants.
+    if (Socket == -1) {
+        abandonConnects();
+        return;
+    }
     const int fd = Socket;
     unwatch(fd);
     net::ws::shutdown(fd, SHUT_RDWR);
@@ -294,6 +299,17 @@ void TSockets::Close() {
     }
     if (net::ws::closesocket(fd) != 0) ReportSocketError("Disconnect (closesocket)", fd);
     Socket = -1;
+}
+
+// Connects whose outcome has not reached the owner yet: still in progress, or reported and queued.
+void TSockets::abandonConnects() {
+    std::vector<int> connecting;
+    for (const auto& [fd, entry] : m_watches)
+        if (!entry.opened) connecting.push_back(fd);
+    for (const int fd : connecting) {
+        unwatch(fd);
+        net::ws::closesocket(fd);
+    }
 }
 
 std::string TSockets::GetLocalAddress(int ASocket) {
@@ -505,6 +521,7 @@ void TSockets::dispatchEvent(int kind, int fd, int error) {
             }
             break;
         }
+        if (Watch* entry = watchOf(fd)) entry->opened = true;
         if (Buffered && fd > 0) {
             int index = FindBufferSlot(fd);
             if (index < 0 && m_slotCount < 2) index = ++m_slotCount;

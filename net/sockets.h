@@ -64,7 +64,8 @@ public:
     std::string GetText();
     // One raw receive of at most Count bytes: the bytes received, 0 at an orderly close, below 0 on failure.
     int SReceive(int ASocket, void* Buffer, int Count);
-    // Ends the connection of Socket: shut down, reset instead of drained, closed; Socket := -1.
+    // Ends the connection of Socket: shut down, reset instead of drained, closed; Socket := -1. With no
+    // Socket, a connect still in progress is given up without an event.
     void Close();
     std::string GetLocalAddress(int ASocket);
 
@@ -100,10 +101,12 @@ private:
         QSocketNotifier* read = nullptr;
         QSocketNotifier* write = nullptr;
         bool connecting = false;
+        bool opened = false; // OnSessionConnected was raised for it
         bool paused = false;
         bool closeRaised = false;
     };
 
+    void abandonConnects();
     bool reportConnectProblem(int code, const char* withHandler, const char* withoutHandler);
     void watch(int fd, bool connecting);
     void unwatch(int fd);

@@ -30,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 namespace {
 
 class OnlinePanelTest : public GameWindowTest {
@@ -93,6 +96,40 @@ TEST_F(OnlinePanelTest, EnterInTheChatLineSendsItToTheOpponentOnly) {
     }
     // The game did not move meanwhile.
     EXPECT_EQ(MoveConfirmAnswer, 0);
+}
+
+// The user's own lines are drawn in the colour of sent messages (list colour 8), the opponent's in
+// that of received ones (list colour 9), whatever the user chose for them in the preferences.
+TEST_F(OnlinePanelTest, ChatLinesTakeTheColoursOfSentAndReceivedMessages) {
+    ListColors[7] = clLime;
+    ListColors[8] = clRed;
+    ListColors[9] = clBlue;
+    ListColors[10] = clFuchsia;
+    QListWidget& list = *form->ListBox1;
+    list.clear();
+    list.resize(300, 200);
+    form->addGameChatLine("\xA7- MMMM WWWW");
+    form->addGameChatLine("MMMM WWWW");
+    list.setCurrentRow(-1);
+    const QImage picture = list.viewport()->grab().toImage();
+    const auto colours = [&](int row) {
+        std::set<QRgb> found;
+        const QRect rect = list.visualItemRect(list.item(row)) & picture.rect();
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                found.insert(picture.pixel(x, y) & 0xFFFFFF);
+        return found;
+    };
+    const QRgb red = 0xFF0000, blue = 0x0000FF, lime = 0x00FF00, fuchsia = 0xFF00FF;
+    for (const auto& [row, expected] : {std::pair{0, red}, std::pair{1, blue}}) {
+        SCOPED_TRACE(row);
+        const std::set<QRgb> found = colours(row);
+        EXPECT_TRUE(found.count(expected));
+        for (const QRgb other : {red, blue, lime, fuchsia})
+            if (other != expected) {
+                EXPECT_FALSE(found.count(other)) << std::hex << other;
+            }
+    }
 }
 
 TEST_F(OnlinePanelTest, APaintedButtonRunsItsCommandOnlyWhenReleasedOverIt) {

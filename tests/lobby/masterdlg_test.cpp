@@ -145,6 +145,49 @@ TEST_F(MasterDlgTest, TheLobbyTurnsTheLocalCodesIntoItsOwnRequests) {
     }
 }
 
+// The parameter labels are filled when a command is chosen, in the window's language.
+TEST_F(MasterDlgTest, TheParameterLabelsSpeakTheWindowsLanguage) {
+    struct Case {
+        int language;
+        const char* command;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {1, "Create an user account", {"Joueur", "Password", "Pays"}},
+        {2, "Create an user account", {"Player", "Password", "Country"}},
+        {3, "Create an user account", {"Jugador", "Contraseña", "País"}},
+        {2, "Delete a match", {"Match no.", "Player", ""}},
+        {3, "Change the match score", {"Partido n.º", "Tanteo 1", "Tanteo 2"}},
+        {2, "Rename player", {"Player", "New name", ""}},
+        {3, "Rating of the # 1st players (country)", {"País", "Número", ""}},
+        {2, "Change Elo / exp", {"Player", "Elo", "Exp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + " " + c.command);
+        Language = static_cast<std::uint8_t>(c.language);
+        TranslationArchive = testsupport::buildArchivePath(c.language);
+        TMasterDlg console;
+        console.RadioButton[indexOf(c.command)]->click();
+        EXPECT_EQ((std::vector<std::string>{console.Label1->text().toStdString(),
+                                            console.Label2->text().toStdString(),
+                                            console.Label3->text().toStdString()}),
+                  c.labels);
+    }
+    // No French caption is left in the other languages, whichever command is chosen.
+    for (const int language : {2, 3}) {
+        Language = static_cast<std::uint8_t>(language);
+        TranslationArchive = testsupport::buildArchivePath(language);
+        TMasterDlg console;
+        for (int i = 0; i < ConsoleCommandCount; ++i) {
+            console.RadioButton[i]->click();
+            for (const QLabel* label : {console.Label1, console.Label2, console.Label3})
+                for (const char* french : {"Joueur", "Pays", "Nombre", "Match N°", "En"})
+                    EXPECT_NE(label->text(), QString::fromUtf8(french))
+                        << language << " " << ConsoleCommands[i].caption;
+        }
+    }
+}
+
 TEST_F(MasterDlgTest, ItsTextsAreTranslatedAndPhotographedInEachLanguage) {
     constexpr const char* names[] = {"", "fr", "en", "es"};
     for (const int language : {1, 2, 3}) {

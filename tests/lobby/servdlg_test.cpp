@@ -7,6 +7,7 @@
 #include "support/windowtexts.h"
 
 #include "controls/glistbox.h"
+#include "controls/pub.h"
 #include "foundation/core/globals.h"
 #include "foundation/texts.h"
 #include "lobby/lobbymodel.h"
@@ -28,6 +29,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -250,6 +252,34 @@ TEST_F(ServDlgTest, TheLobbysCommandsSendTheirRequestsOrHandTheirWindowsWhatThey
 }
 
 constexpr const char* LanguageNames[] = {"", "fr", "en", "es"};
+
+// The tickers rest on a row of unlit dots in the dot-matrix face: lone pixels on a 2-pixel grid, a
+// column of 8 every 4 pixels. Any other face draws the row's character 190 as connected strokes.
+TEST_F(ServDlgTest, TheTickersRestOnARowOfLoneUnlitDots) {
+    open();
+    dialog->show();
+    Connected = true;
+    dialog->UpdateLobbyLayout();
+    QApplication::processEvents();
+    for (TPub* pub : {dialog->Pub1, dialog->Pub2}) {
+        SCOPED_TRACE(pub->objectName().toStdString());
+        const QImage picture = pub->Picture();
+        const QColor unlit = platform::toQColor(pub->PointColor());
+        int dots = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                if (picture.pixelColor(x, y) != unlit) continue;
+                ++dots;
+                EXPECT_FALSE(x + 1 < picture.width() && picture.pixelColor(x + 1, y) == unlit)
+                    << x << "," << y;
+                EXPECT_FALSE(y + 1 < picture.height() && picture.pixelColor(x, y + 1) == unlit)
+                    << x << "," << y;
+                if (HasFailure()) return;
+            }
+        EXPECT_GE(dots, 8 * 2 * (pub->width() / 4));
+        EXPECT_EQ(pub->DotCount(), std::min(pub->width() / 4 + 1, TPub::MaxDots));
+    }
+}
 
 TEST_F(ServDlgTest, EveryTextIsTranslatedAndEachPageIsPhotographedInEachLanguage) {
     for (const int language : {1, 2, 3}) {

@@ -116,6 +116,17 @@ void recordEvents(TSockets& socket, Recorded& log, bool withErrorHandler = true)
         };
 }
 
+// The owner's connected handler that sends at once: what each send handed to the library is kept.
+void sendOnConnect(TSockets& socket, Recorded& log, std::vector<int>& handed,
+                   std::vector<std::string> texts) {
+    socket.OnSessionConnected = [&log, &handed, texts](TSockets& s, int fd) {
+        s.Socket = fd;
+        log.events.push_back("connected");
+        for (const std::string& text : texts)
+            handed.push_back(s.SetText(text));
+    };
+}
+
 // The game connection as the main window wires it: what arrives goes to the protocol layer. The
 // arrivals of players are collected in added.
 void wireToProtocol(net::GameConnection& connection, Recorded& log, std::vector<std::string>& added) {
@@ -168,12 +179,7 @@ TEST_F(SocketTest, TextSentBeforeTheFirstWriteEventWaitsInTheSlotAndGoesOutInOrd
     Recorded log;
     recordEvents(socket, log);
     std::vector<int> handed;
-    socket.OnSessionConnected = [&](TSockets& s, int fd) {
-        s.Socket = fd;
-        log.events.push_back("connected");
-        handed.push_back(s.SetText("@Ver:1|"));
-        handed.push_back(s.SetText("@New:x|"));
-    };
+    sendOnConnect(socket, log, handed, {"@Ver:1|", "@New:x|"});
     connect(socket, peer, log);
     EXPECT_EQ(log.events, (std::vector<std::string>{"connected", "writable"}));
     EXPECT_EQ(handed, (std::vector<int>{0, 0}));
@@ -311,6 +317,70 @@ TEST_F(SocketTest, ClosingSendsWhatWasWrittenAndThenResetsTheConnection) {
     EXPECT_EQ(count(log.events, "closed"), 0); // a close of our own raises no event
     socket.Close();                            // nothing left to close: nothing reported
     EXPECT_TRUE(log.errors.empty());
+}
+
+// Every connection of a component takes a slot at its connect and gives it back when it ends, however
+// it ends: a text sent before the first write event waits in the slot, so a connection without one
+// would be told "Buffer etat : FD_WRITE" and send at once.
+TEST_F(SocketTest, ManyConnectionsInARowEachGetASlotWhateverEndedTheLastOne) {
+    enum class End { OwnClose, PeerClose, PeerReset, CloseWhileConnecting };
+    const End ends[] = {End::OwnClose, End::PeerClose, End::PeerReset, End::CloseWhileConnecting,
+                        End::OwnClose, End::PeerReset, End::PeerClose, End::CloseWhileConnecting,
+                        End::OwnClose, End::OwnClose};
+    TestPeer peer;
+    TSockets socket;
+    Recorded log;
+    recordEvents(socket, log);
+    std::vector<int> handed;
+    sendOnConnect(socket, log, handed, {"@Ver:1|"});
+    // The owner closes a connection the peer ended, as the game connection does.
+    socket.OnSessionClosed = [&](TSockets& s, int) {
+        log.events.push_back("closed");
+        if (s.Socket != -1) s.Close();
+    };
+    socket.IPAddr = "127.0.0.1";
+    socket.Port = std::to_string(peer.port);
+    int round = 0;
+    for (const End end : ends) {
+        SCOPED_TRACE(round++);
+        log.events.clear();
+        handed.clear();
+        if (end == End::CloseWhileConnecting) {
+            // Given up before the connect was reported: the late connect must leave nothing behind.
+            EXPECT_FALSE(socket.SConnect());
+            socket.Close();
+            peer.accept();
+            settle();
+            peer.closeGracefully();
+            EXPECT_EQ(socket.Socket, -1);
+            continue;
+        }
+        connect(socket, peer, log);
+        EXPECT_EQ(handed, std::vector<int>{0}); // it waited in the slot
+        EXPECT_EQ(peer.receive(7), "@Ver:1|");
+        const int fd = socket.Socket;
+        EXPECT_GT(socket.FindBufferSlot(fd), 0);
+        switch (end) {
+        case End::OwnClose:
+            socket.Close();
+            peer.closeGracefully();
+            break;
+        case End::PeerClose:
+            peer.closeGracefully();
+            break;
+        case End::PeerReset:
+            peer.reset();
+            break;
+        case End::CloseWhileConnecting:
+            break;
+        }
+        ASSERT_TRUE(runUntil([&] { return socket.Socket == -1; }));
+        settle();
+        EXPECT_EQ(socket.FindBufferSlot(fd), -1);
+    }
+    for (const std::string& text : log.texts)
+        EXPECT_EQ(text.find("Buffer"), std::string::npos) << text;
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(SocketTest, GetTextStopsAtTheFirstNulByte) {

@@ -1,5 +1,8 @@
 #include "platform/application.h"
 
+#include <QFontDatabase>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +12,9 @@
 #include <unistd.h>
 
 // GUI tests share one application object, the program's own, so that its loops, modal forms and
-// exception handling behave as in the program.
+// exception handling behave as in the program. The program installs its fonts at start, before any
+// window exists; the windows under test find them installed the same way (the tickers' dot-matrix
+// face, the screen font).
 //
 // Each test process works in a scratch folder of its own with an empty DATA/: a test whose local data
 // folder is left empty writes the user's files (mailbox, scores) there, never into the build's DATA/
@@ -26,6 +31,8 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         platform::Application application(argc, argv);
+        for (const char* file : {"/DATA/FONT.DAT", "/DATA/FONT2.DAT"})
+            QFontDatabase::addApplicationFont(QStringLiteral(BREVALUNE_BUILD_DIR) + QLatin1String(file));
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }
