@@ -9,7 +9,4 @@ cmake --build build
 scripts/start-server.sh
 export BREVALUNE_PUB_PORT="${BREVALUNE_PUB_PORT:-5080}"
 scripts/start-banners.sh
-# A user who has never logged in starts as one of the loopback server's test accounts; the welcome
-# screen, where a login is made, takes over once it exists.
-export BREVALUNE_DEMO_LOGIN="${BREVALUNE_DEMO_LOGIN:-anna}"
 exec build/brevalune "$@"

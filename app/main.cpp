@@ -1,17 +1,8 @@
-#include "board/doubledlg.h"
 #include "board/lastingwindows.h"
 #include "board/mainform.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/pumphook.h"
-#include "foundation/settings.h"
-#include "lobby/elodlg.h"
-#include "lobby/chatdlg.h"
-#include "lobby/openlobby.h"
-#include "lobby/prefdlg.h"
-#include "lobby/pubdlg.h"
-#include "lobby/servdlg.h"
-#include "net/browser.h"
-#include "net/connectdlg.h"
+#include "lobby/programparts.h"
 #include "net/winsock.h"
 #include "platform/application.h"
 #include "platform/commandline.h"
@@ -29,19 +20,7 @@ int main(int argc, char* argv[]) {
     // The sockets library is bound before any window exists; the main window stops without it.
     LoadWinsock("");
 
-    SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
-    SetLastingWindowFactory(LastingWindow::PrefDlg, CreatePrefDlg);
-    SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
-    SetLastingWindowFactory(LastingWindow::ChatDlg, CreateChatDlg);
-    SetLastingWindowFactory(LastingWindow::ConnectDlg, CreateConnectDlg);
-    SetLastingWindowFactory(LastingWindow::EloDlg, CreateEloDlg);
-    SetLastingWindowFactory(LastingWindow::PubDlg, lobby::CreatePubDlg);
-    StartupHooks().PrepareBannerClient = lobby::PrepareBannerClient;
-    StartupHooks().OpenLobby = OpenLobby;
-    // The browser search runs while the settings load, before their [Browser] Path is read.
-    foundation::SettingsHooks settingsHooks;
-    settingsHooks.findDefaultBrowser = FindDefaultBrowser;
-    foundation::installSettingsHooks(std::move(settingsHooks));
+    lobby::InstallProgramParts();
 
     int exitCode = 1;
     {

@@ -26,6 +26,10 @@ void SetLastingWindowFactory(LastingWindow window, LastingWindowFactory factory)
     entryOf(window).factory = factory;
 }
 
+LastingWindowFactory LastingWindowFactoryOf(LastingWindow window) {
+    return entryOf(window).factory;
+}
+
 QWidget* LastingWindowOf(LastingWindow window) {
     return entryOf(window).window;
 }

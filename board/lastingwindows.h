@@ -28,6 +28,8 @@ inline constexpr int LastingWindowCount = 10;
 using LastingWindowFactory = QWidget* (*)();
 
 void SetLastingWindowFactory(LastingWindow window, LastingWindowFactory factory);
+// The factory set for the window, nullptr when none is.
+LastingWindowFactory LastingWindowFactoryOf(LastingWindow window);
 // The window once created, else nullptr.
 QWidget* LastingWindowOf(LastingWindow window);
 // Creates the window with its factory (nothing without one); the start-up calls it once per window.

@@ -152,7 +152,6 @@ public:
     void Timer4Timer();
     // A chat line received from the opponent, or the user's own (beginning with "§").
     void addGameChatLine(const std::string& line);
-    int TickerIndex = 0;
 
     int MarkerX = 0; // 0: no marker shown
     int MarkerY = 0;

@@ -56,11 +56,6 @@ namespace {
 
 // Until the welcome screen exists, a login given by the environment (the start script provides a demo
 // one) stands in for the one the user would enter there.
-void loginWithoutWelcomeScreen() {
-    if (const char* demo = std::getenv("BREVALUNE_DEMO_LOGIN"); demo && *demo)
-        LoginName = core::cutTo(demo, LoginNameMax);
-}
-
 // The active form comes to the front when the application is activated again.
 void bringActiveFormForward() {
     QWidget* form = QApplication::activeModalWidget();
@@ -182,10 +177,7 @@ void TMainForm::FormCreate() {
 
     // 10. The first login.
     if (LoginName.empty()) {
-        if (StartupHooks().LoadNetSettings)
-            StartupHooks().LoadNetSettings();
-        else
-            loginWithoutWelcomeScreen();
+        if (StartupHooks().LoadNetSettings) StartupHooks().LoadNetSettings();
         if (LoginName.empty()) platform::Halt(1);
     }
 

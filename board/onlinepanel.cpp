@@ -228,12 +228,10 @@ void TMainForm::TempsdaccsServeur1Click() {
 }
 
 void TMainForm::Timer4Timer() {
-    ++TickerIndex;
-    // An empty entry ends the list: the ticker starts again at the first text.
-    if (TickerIndex < 1 || TickerIndex >= static_cast<int>(TickerTexts.size()) ||
-        TickerTexts[static_cast<std::size_t>(TickerIndex)].empty())
-        TickerIndex = 1;
+    const std::string text = NextTickerText();
+    // Without texts from the server the ticker keeps the lobby's counts.
+    if (text.empty()) return;
     QWidget* lobby = LastingWindowOf(LastingWindow::ServDlg);
     if (auto* ticker = lobby ? lobby->findChild<TPub*>(QStringLiteral("Pub2")) : nullptr)
-        ticker->setStaticText(TickerTexts[static_cast<std::size_t>(TickerIndex)]);
+        ticker->setStaticText(text);
 }

@@ -256,6 +256,11 @@ void saveNetAndServers(core::IniFile& ini) {
     ini.writeString("Net", "Login", LoginName);
     ini.writeString("Net", "Pass", AskPass ? platform::protectSecret(LoginPassword) : std::string());
     ini.writeBool("Net", "AskPass", AskPass);
+    // Without a kept password, the welcome screen's temporary login keeps none either.
+    if (!AskPass) {
+        ini.writeString("Net", "Logintemp", "");
+        ini.writeString("Net", "Passtemp", "");
+    }
     ini.writeInteger("Net", "DefaultServer", DefaultServer);
     ini.writeBool("Net", "GetMess", Settings.Net.GetMess);
     ini.writeInteger("Net", "DefaultMatch", Settings.Net.DefaultMatch);

@@ -1,5 +1,7 @@
 #include "lobby/chatdlg.h"
 
+#include "lobby/viewdlg.h"
+
 #include "board/lastingwindows.h"
 #include "board/mainform.h"
 #include "controls/frame.h"
@@ -167,7 +169,9 @@ TChatDlg::TChatDlg(lobby::LobbyLists* lists) : QWidget(nullptr, Qt::Window), m_l
             return QString();
         return SaveDialog1.selectedFiles().front();
     };
-    showMatchPreview = [](const lobby::MatchPreview&) {};
+    showMatchPreview = [](const lobby::MatchPreview& preview) {
+        if (ViewDlg) ViewDlg->showPreview(preview);
+    };
     installSeams();
     FormCreate();
 }

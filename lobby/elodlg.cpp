@@ -8,6 +8,10 @@
 #include "foundation/translate.h"
 #include "platform/components.h"
 #include "lobby/elorating.h"
+#include "lobby/lobbymodel.h"
+#include "lobby/servdlg.h"
+#include "lobby/tclient.h"
+#include "platform/modal.h"
 #include "platform/cp1252.h"
 
 #include <QEvent>
@@ -276,4 +280,33 @@ void ShowEloDlg(const std::string& OwnRating, int OwnExperience, const std::stri
         EloDlg->show();
     }
     EloDlg->raise();
+}
+
+void FillEloDialog(int Experience, int MatchLength, double Rating) {
+    if (!EloDlg) return;
+    const std::string opponent = FormatRating(Rating);
+    setFigure(EloDlg->Label35, opponent);
+    const lobby::LobbyModel* model = ServDlg ? &ServDlg->model() : nullptr;
+    const int own = model ? model->AllPlayers.IndexOf(core::asciiUppered(LoginName)) : -1;
+    if (own >= 0) {
+        const Tclient& user = *model->AllPlayers.Objects(own);
+        setFigure(EloDlg->Label22, FormatRating(user.Elo));
+        setFigure(EloDlg->Label24, std::to_string(user.Experience));
+        EloDlg->Edit1->setText(platform::toUi(FormatRating(user.Elo)));
+        EloDlg->SpinEdit3->setValue(user.Experience);
+    } else {
+        setFigure(EloDlg->Label22, "1500");
+        setFigure(EloDlg->Label24, "0");
+    }
+    // The second page is shown when it already holds this opponent as player 1: a calculation between
+    // two other players.
+    const bool otherPage = platform::fromUi(EloDlg->Edit1->text()) == opponent && Experience == 0;
+    EloDlg->Edit2->setText(platform::toUi(opponent));
+    EloDlg->SpinEdit4->setValue(Experience);
+    const int length = MatchLength == 9999 ? 1 : MatchLength;
+    EloDlg->SpinEdit7->setValue(length);
+    EloDlg->SpinEdit5->setValue(length);
+    EloDlg->TabbedNotebook1->setCurrentIndex(otherPage ? 1 : 0);
+    PlaceDialog(EloDlg);
+    platform::ShowModal(EloDlg);
 }

@@ -78,3 +78,8 @@ QWidget* CreateEloDlg();
 // Shows the calculator on the page "Ce joueur" for the user's rating and experience against an
 // opponent's rating (texts as the lists show them, "," or "." before the decimals).
 void ShowEloDlg(const std::string& OwnRating, int OwnExperience, const std::string& OpponentRating);
+
+// The lobby's and the invitation dialog's entry: the calculator for an opponent (experience, rating)
+// and a match length (9999, unlimited, shown as 1), the user's own figures taken from the lobby's
+// players, shown modally.
+void FillEloDialog(int Experience, int MatchLength, double Rating);

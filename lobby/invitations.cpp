@@ -1,5 +1,7 @@
 #include "lobby/invitations.h"
 
+#include "lobby/elodlg.h"
+
 #include "controls/glistbox.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/strings.h"
@@ -73,6 +75,7 @@ void removeLine(InvitationQueue& queue, const std::string& line) {
 LobbyInvitations::LobbyInvitations(TServDlg& lobby)
     : QObject(&lobby), m_lobby(lobby), m_replies(lobby.model()) {
     setObjectName(QStringLiteral("Invitations"));
+    seam.fillEloDialog = FillEloDialog;
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(PresentIntervalMs);

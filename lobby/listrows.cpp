@@ -220,6 +220,10 @@ std::string rowOf(const TGListBox& list, int index) {
 
 } // namespace
 
+const QPixmap& listIcon(const std::string& name) {
+    return rowIcon(name);
+}
+
 TColor listColor(int n) {
     return ListColors[static_cast<std::size_t>(n + 1)];
 }

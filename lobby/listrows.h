@@ -14,6 +14,7 @@ class HeaderSections;
 class TGListBox;
 struct TOwnerDrawState;
 class QPainter;
+class QPixmap;
 class QRect;
 
 namespace lobby {
@@ -63,6 +64,10 @@ MatchRowLook MatchRowLookOf(const std::string& row, bool selected, const RowCont
 
 // The rating as the lists write it: two decimals, or rounded when the settings ask for no decimals.
 std::string ratingText(double elo);
+
+// The small picture of a row: "IMEMBER" (a member's star), "Iboy", "iGirl", "iOrdi" (the sex
+// marks; with "S" after them for a selected row) and "IDes".
+const QPixmap& listIcon(const std::string& name);
 
 // ---- Painters, for the lists' OnDrawItem
 void ListBox1DrawItem(TGListBox& list, int index, const QRect& rect, const TOwnerDrawState& state,

@@ -93,10 +93,8 @@ void installOperatorControls(TServDlg& Lobby) {
                      [item] { item->setVisible(SysopLevel != 0); });
     if (MainForm) {
         QAction* mainItem = MainForm->Master1;
-        QObject::connect(mainItem, &QAction::triggered, &Lobby, [] { Master1Click(); });
         QObject::connect(MainForm->Dialogue2, &QMenu::aboutToShow, mainItem,
                          [mainItem] { mainItem->setVisible(SysopLevel != 0); });
-        connectTicker(*MainForm->Timer4, *Lobby.Pub2);
     }
     installOperatorReplies();
 }

@@ -25,8 +25,6 @@
 #include <optional>
 #include <utility>
 
-int TickerIndex = 0;
-
 namespace {
 
 using net::FieldReader;
@@ -192,21 +190,6 @@ void ShowOperatorControls(int Level) {
     if (MainForm && MainForm->Master1) MainForm->Master1->setVisible(!lobbyItem || lobbyItem->isVisible());
     if (QWidget* address = componentOf<QWidget>(LastingWindowOf(LastingWindow::CarteDlg), "LabeliP"))
         address->setVisible(true);
-}
-
-std::string NextTickerText() {
-    ++TickerIndex;
-    if (TickerIndex < 1 || TickerIndex > static_cast<int>(TickerTextCount) ||
-        TickerTexts[TickerIndex].empty())
-        TickerIndex = 1;
-    return TickerTexts[TickerIndex];
-}
-
-void connectTicker(QTimer& timer, TPub& ticker) {
-    // Without texts from the server the ticker keeps the lobby's counts.
-    QObject::connect(&timer, &QTimer::timeout, &ticker, [&ticker] {
-        if (const std::string text = NextTickerText(); !text.empty()) ticker.setStaticText(text);
-    });
 }
 
 } // namespace lobby

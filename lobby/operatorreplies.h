@@ -16,7 +16,6 @@ class QTimer;
 class TPub;
 
 // Which entry of TickerTexts the lobby's ticker showed last (1-based; 0 before the first).
-extern int TickerIndex;
 
 namespace lobby {
 
@@ -38,11 +37,6 @@ void removeOperatorReplies();
 // countries in the lobby's country list, the history's larger count, the match view's operator edit
 // and the card's address label.
 void ShowOperatorControls(int Level);
-
-// The text of the next ticker entry, TickerIndex advanced; an empty entry starts again at entry 1.
-std::string NextTickerText();
-// Each timeout of the main window's ticker timer shows the next text in the lobby's ticker.
-void connectTicker(QTimer& timer, TPub& ticker);
 
 } // namespace lobby
 

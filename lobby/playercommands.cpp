@@ -6,6 +6,7 @@
 #include "foundation/core/texttable.h"
 #include "lobby/chatdlg.h"
 #include "lobby/chatrows.h"
+#include "lobby/histdlg.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/mailbox.h"
 #include "lobby/prefdlg.h"
@@ -91,10 +92,6 @@ std::optional<std::string> defaultSelectedRow(int source) {
     }
 }
 
-void missing(const char* entry) {
-    TraceError(std::string("Player command without its window: ") + entry);
-}
-
 PlayerCommandSeam defaultSeam() {
     PlayerCommandSeam seam;
     seam.selectedRow = defaultSelectedRow;
@@ -103,7 +100,7 @@ PlayerCommandSeam defaultSeam() {
     seam.sendMail = SendMailInPieces;
     seam.toggleFavourite = ToggleFavouritePlayer;
     seam.toggleBlocked = ToggleBlockedPlayer;
-    seam.showHistory = [](const std::string&) { missing("match history"); };
+    seam.showHistory = [](const std::string& name) { ShowHistory(name); };
     seam.playerOnline = [](const std::string& name) {
         return ServDlg && ServDlg->replies().IndexOfPlayer(name) >= 0;
     };

@@ -6,6 +6,7 @@
 #include "foundation/core/texttable.h"
 #include "foundation/texts.h"
 #include "lobby/invdlg.h"
+#include "lobby/rmatchdlg.h"
 #include "net/dispatcher.h"
 #include "net/fields.h"
 #include "net/lobbyhooks.h"
@@ -144,6 +145,8 @@ PresenceReplies::~PresenceReplies() {
 // ---- The model routines
 
 bool PresenceReplies::UpdatePlayerDisplay(const std::string& Name, int PreviousState) {
+    // His rows in the unfinished-match list change colour with his presence.
+    RepaintPlayerRows(Name);
     Tclient* client = m_model.AllPlayers.Find(Name);
     if (!client) {
         m_model.DisplayPlayers.Remove(Name);

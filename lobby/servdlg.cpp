@@ -14,8 +14,11 @@
 #include "foundation/messagedlg.h"
 #include "foundation/texts.h"
 #include "foundation/translate.h"
+#include "lobby/cardpage.h"
+#include "lobby/cardreplies.h"
 #include "lobby/invitations.h"
 #include "lobby/listrows.h"
+#include "lobby/elodlg.h"
 #include "lobby/lobbylists.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/loginfields.h"
@@ -28,7 +31,10 @@
 #include "lobby/prefdlg.h"
 #include "lobby/playercommands.h"
 #include "lobby/presence.h"
+#include "lobby/viewdlg.h"
+#include "lobby/welcome.h"
 #include "lobby/pubdlg.h"
+#include "lobby/rankingpage.h"
 #include "net/gameconnection.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
@@ -144,13 +150,20 @@ TServDlg::TServDlg(QWidget* parent, net::GameConnection* connection)
     });
     connect(m_lists->lobbyCopyTimer(), &QTimer::timeout, this, &TServDlg::UpdateLobbyLayout);
 
+    actions.fillEloDialog = FillEloDialog;
+    actions.showMatchPreview = [](const lobby::MatchPreview& preview) {
+        if (ViewDlg) ViewDlg->showPreview(preview);
+    };
+    actions.showWelcomeScreen = [] { LoadNetSettings(false); };
     connectCommands();
     installHooks();
+    m_cards = std::make_unique<lobby::CardReplies>(*m_cardPage, *m_ranking);
     new lobby::LobbyInvitations(*this);
     FormCreate();
 }
 
 TServDlg::~TServDlg() {
+    m_cards.reset();
     lobby::playerCommandSeam().playerOnline = [](const std::string&) { return false; };
     lobby::removeOperatorReplies();
     net::LobbyHooks& hooks = net::lobbyHooks();
@@ -279,6 +292,10 @@ void TServDlg::buildLobbyPage(QWidget* page) {
     Button11 = button(matchTab, "Button11", "&Regarder le match", "", QRect(2, 326, 130, 25));
     Button5 = button(matchTab, "Button5", "&Aperçu", "", QRect(136, 326, 100, 25));
     Button7 = button(matchTab, "Button7", "Trier", "", QRect(240, 326, 100, 25));
+    m_ranking = new lobby::RankingPage(rankingTab, *m_model, Edit1);
+    actions.requestRanking = [this] { m_ranking->SpeedButton1Click(); };
+    m_cardPage = new lobby::CardPage(cardTab, Edit1, Edit2);
+    lobby::registerCardCommand(Button9);
 
     panel2 = makeChild<QWidget>(page, "panel2");
     panel2->setGeometry(0, 408, 640, 60);
@@ -406,6 +423,12 @@ void TServDlg::installHooks() {
 }
 
 void TServDlg::FormCreate() {
+    const std::vector<std::string> countries = lobby::countryItems(Language);
+    m_cardPage->loadCountries(countries);
+    // The ranking by country offers no borrowed flags ("(XX)" in a name); its first item stays.
+    for (std::size_t i = 0; i < countries.size(); ++i)
+        if (i == 0 || countries[i].find('(') == std::string::npos)
+            lobby::addCountryItem(*m_ranking->ComboBox5, countries[i]);
     foundation::translateForm(*Translate1, "Server.US");
     ExpandHints(this);
     for (int i = 0; i < ServerCount; ++i)
@@ -571,6 +594,8 @@ void TServDlg::Button2Click() {
 
 void TServDlg::BackToLoginPage() {
     m_connectTimer->stop();
+    // The first card after the next login is the user's own.
+    OwnCardPending = true;
     Connected = false;
     Connecting = 0;
     m_model->clearAll();

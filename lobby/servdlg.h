@@ -43,9 +43,12 @@ namespace net {
 class GameConnection;
 }
 namespace lobby {
+class CardPage;
+class CardReplies;
 class LobbyLists;
 class LobbyModel;
 class PresenceReplies;
+class RankingPage;
 struct RowContext;
 } // namespace lobby
 
@@ -140,6 +143,9 @@ public:
     lobby::LobbyLists& lists() { return *m_lists; }
     lobby::PresenceReplies& replies() { return *m_replies; }
     net::GameConnection& Sockets1() { return *m_connection; }
+    // The ranking tab and the visit-card tab of TabbedNotebook1.
+    lobby::RankingPage& ranking() { return *m_ranking; }
+    lobby::CardPage& cardPage() { return *m_cardPage; }
     TMailbox& mailbox() { return *m_mailbox; }
 
     // ---- Commands
@@ -202,6 +208,9 @@ private:
     std::unique_ptr<lobby::PresenceReplies> m_replies;
     std::unique_ptr<net::GameConnection> m_ownConnection;
     net::GameConnection* m_connection = nullptr;
+    lobby::RankingPage* m_ranking = nullptr;
+    lobby::CardPage* m_cardPage = nullptr;
+    std::unique_ptr<lobby::CardReplies> m_cards;
     std::unique_ptr<TMailbox> m_mailbox;
     QTimer* m_connectTimer = nullptr;
 };

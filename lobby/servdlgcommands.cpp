@@ -5,6 +5,7 @@
 
 #include "board/aboutdlg.h"
 #include "board/mainform.h"
+#include "board/matchreplies.h"
 #include "controls/glistbox.h"
 #include "lobby/chatdlg.h"
 #include "foundation/core/globals.h"
@@ -148,12 +149,8 @@ void TServDlg::BitBtn4Click() {
 
 // A ping to oneself through the server; its reply shows the round trip and enables the commands again.
 void TServDlg::BitBtn7Click() {
-    if (MainForm)
-        if (auto* item = MainForm->findChild<QAction*>(QStringLiteral("TempsdaccsServeur1")))
-            item->setEnabled(false);
     BitBtn7->setEnabled(false);
-    const std::string login = platform::fromUi(Edit1->text());
-    SendCommand("@STo:" + login + ":#Ping:" + login + ":" + std::to_string(net::tickCount()));
+    board::SendServerPing();
 }
 
 void TServDlg::openSitePage(const char* french, const char* english, const char* spanish) {

@@ -66,6 +66,15 @@ int ServerVersion = 0;
 int SysopLevel = 0;
 std::string StatusText;
 std::array<std::string, 16> TickerTexts;
+int TickerIndex = 0;
+
+std::string NextTickerText() {
+    ++TickerIndex;
+    if (TickerIndex < 1 || TickerIndex > static_cast<int>(TickerTextCount) ||
+        TickerTexts[static_cast<std::size_t>(TickerIndex)].empty())
+        TickerIndex = 1;
+    return TickerTexts[static_cast<std::size_t>(TickerIndex)];
+}
 std::string WebSiteUrl;
 
 SettingsBlock Settings;
@@ -143,6 +152,7 @@ void ResetGlobalState() {
     SysopLevel = 0;
     StatusText.clear();
     TickerTexts = {};
+    TickerIndex = 0;
     WebSiteUrl.clear();
 
     Settings = SettingsBlock{};

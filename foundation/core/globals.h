@@ -107,6 +107,10 @@ inline constexpr std::size_t PeerIdMax = 40;
 inline constexpr std::size_t TickerTextMax = 60;
 inline constexpr std::size_t WebSiteUrlMax = 120;
 inline constexpr std::size_t TickerTextCount = 15;
+// The entry the lobby's ticker shows; 0 before the first (the "Pub:" reply starts it again).
+extern int TickerIndex;
+// The text of the next ticker entry, TickerIndex advanced; an empty entry starts again at entry 1.
+std::string NextTickerText();
 
 // The reserved login of the computer player: a match against it is played by the local engine.
 inline constexpr const char* ComputerOpponentName = "Quorvalindo";

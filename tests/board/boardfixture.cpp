@@ -30,7 +30,6 @@ void BoardWindowTest::SetUp() {
     m_root = testsupport::makeTempDir("brevalune-board");
     ::setenv("XDG_CONFIG_HOME", (m_root + "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (m_root + "data").c_str(), 1);
-    ::setenv("BREVALUNE_DEMO_LOGIN", "Tester", 1);
     AppDir = m_root + "program/";
     LocalDir = AppDir;
     SettingsFileMissing = false;
@@ -52,7 +51,6 @@ void BoardWindowTest::TearDown() {
     StartupHooks() = StartupSteps{};
     platform::setHaltHandler({});
     platform::setPlatformMessageHandler({});
-    ::unsetenv("BREVALUNE_DEMO_LOGIN");
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("XDG_DATA_HOME");
     testsupport::removeTree(m_root);

@@ -249,7 +249,6 @@ TEST_F(MainFormTest, TheProgramEndsWhenNeitherThemeOpens) {
 }
 
 TEST_F(MainFormTest, NoLoginEndsTheProgram) {
-    ::unsetenv("BREVALUNE_DEMO_LOGIN");
     core::writeFileAtomic(AppDir + "QUORVA.INI", "[Display]\r\nResolutionN=1\r\n");
     try {
         TMainForm form;

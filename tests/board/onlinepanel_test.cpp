@@ -202,7 +202,7 @@ TEST_F(OnlinePanelTest, TheTickerShowsTheTextsInTurnAndStartsAgainAtAnEmptyOne) 
     };
     const Case cases[] = {
         {{"one", "two", ""}, {"one", "two", "one", "two"}},
-        {{}, {"", "", ""}}, // an empty first entry is shown each time
+        {{}, {"two", "two", "two"}}, // without texts the ticker keeps what it shows (the counts)
         {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o"},
          {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "a"}},
     };
@@ -210,7 +210,7 @@ TEST_F(OnlinePanelTest, TheTickerShowsTheTextsInTurnAndStartsAgainAtAnEmptyOne) 
         TickerTexts = {};
         for (std::size_t i = 0; i < c.texts.size(); ++i)
             TickerTexts[i + 1] = c.texts[i];
-        form->TickerIndex = 0;
+        TickerIndex = 0;
         std::vector<std::string> shown;
         for (std::size_t i = 0; i < c.shown.size(); ++i) {
             form->Timer4Timer();

@@ -286,10 +286,15 @@ TEST_F(ChatDlgTest, EveryPlayerCommandActsOnTheNameOfItsRow) {
         const bool inLobby = command.rfind("lobby:", 0) == 0;
         QWidget* window = inLobby ? static_cast<QWidget*>(lobbyWindow.get()) : chat.get();
         const QString name = QString::fromStdString(inLobby ? command.substr(6) : command);
-        if (auto* item = window->findChild<QAction*>(name))
+        // A card command stays disabled until the reply to the card asked for before.
+        if (auto* item = window->findChild<QAction*>(name)) {
+            ASSERT_TRUE(runUntil([&] { return item->isEnabled(); }));
             item->trigger();
-        else
-            window->findChild<QPushButton*>(name)->click();
+        } else {
+            auto* button = window->findChild<QPushButton*>(name);
+            ASSERT_TRUE(runUntil([&] { return button->isEnabled(); }));
+            button->click();
+        }
         if (std::string(c.outcome).front() == '@') {
             sync(*bob);
             ASSERT_TRUE(runUntil([&] { return serverGot(c.outcome); })) << c.outcome;

@@ -604,8 +604,9 @@ TEST_F(MailboxTest, TheMailboxTabIsPhotographedInEachLanguage) {
         dialog->TabbedNotebook1->setCurrentWidget(mailbox().MailTab);
         QApplication::processEvents();
         if (language == 1) {
-            EXPECT_EQ(testsupport::untranslatedTexts(*dialog, "Server.US",
-                                                     {"ServDlg", "Image3", "Label20", "Listbox7"}),
+            EXPECT_EQ(testsupport::untranslatedTexts(
+                          *dialog, "Server.US",
+                          {"ServDlg", "Image3", "Label20", "Listbox7", "ComboBox3", "ComboBox5"}),
                       std::vector<std::string>{});
         }
         EXPECT_EQ(testsupport::misdecodedTexts(*dialog), std::vector<std::string>{});

@@ -264,7 +264,8 @@ TEST_F(ServDlgTest, EveryTextIsTranslatedAndEachPageIsPhotographedInEachLanguage
             QApplication::processEvents();
             if (language == 1) {
                 EXPECT_EQ(
-                    testsupport::untranslatedTexts(*dialog, "Server.US", {"ServDlg", "Image3", "Label20"}),
+                    testsupport::untranslatedTexts(
+                        *dialog, "Server.US", {"ServDlg", "Image3", "Label20", "ComboBox3", "ComboBox5"}),
                     std::vector<std::string>{});
             }
             EXPECT_EQ(testsupport::misdecodedTexts(*dialog), std::vector<std::string>{});

@@ -14,6 +14,7 @@
 #include "foundation/core/texttable.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/openlobby.h"
+#include "lobby/programparts.h"
 #include "lobby/servdlg.h"
 #include "board/matchsession.h"
 #include "net/dispatcher.h"
@@ -64,9 +65,8 @@ protected:
         ASSERT_TRUE(m_control.command("account add bob pw"));
 
         InstallTraceWriters([](const std::string&) {}, [](const std::string&) {});
-        SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
-        SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
-        StartupHooks().OpenLobby = OpenLobby;
+        // The program's own parts, as its entry installs them.
+        lobby::InstallProgramParts();
         form = std::make_unique<TMainForm>();
         nextMessage(*form);
         nextMessage(*form);

@@ -9,6 +9,8 @@
 //   account add <name> <password> [key=value ...]
 //   account set <name> key=value ...
 //   account show <name> | account list
+//   account history <name> key=value ...   a finished match in the history (at, opponent, own, opp,
+//                                     length, rating, opprating, flag)
 //   match add <player0> <player1> <length> [key=value ...]   (prints the number)
 //   match set <no> key=value ... | match show <no> | match list
 //   mail add <to> <from> <text> | mail show <name>
@@ -332,7 +334,41 @@ private:
             showAccount(*a);
             return std::nullopt;
         }
-        return "account add|set|show|list";
+        if (sub == "history") return addHistory(*a, rest);
+        return "account add|set|show|list|history";
+    }
+
+    // One finished match in the account's history, as a test wants it listed: at=<unix time>
+    // opponent= own= opp= length= rating=<r/e> opprating=<r/e> flag=.
+    std::optional<std::string> addHistory(const Account& a, std::string_view rest) {
+        const auto list = pairs(rest);
+        if (!list) return "expected key=value";
+        HistoryItem h;
+        for (const auto& [key, value] : *list) {
+            const std::optional<int> number = toInt(value);
+            if (key == "opponent")
+                h.opponent = value;
+            else if (key == "rating")
+                h.ownRating = value;
+            else if (key == "opprating")
+                h.oppRating = value;
+            else if (!number)
+                return "bad " + key;
+            else if (key == "at")
+                h.at = *number;
+            else if (key == "own")
+                h.own = *number;
+            else if (key == "opp")
+                h.opp = *number;
+            else if (key == "length")
+                h.length = *number;
+            else if (key == "flag")
+                h.flag = *number;
+            else
+                return "unknown key " + key;
+        }
+        if (!m_server.m_store.addHistory(a.id, h)) return "not stored";
+        return std::nullopt;
     }
 
     std::optional<std::string> setMatch(Match& m, std::string_view rest) {
