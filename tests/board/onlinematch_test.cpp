@@ -15,6 +15,10 @@
 #include "engine/moverules.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/random.h"
+#include "foundation/core/texttable.h"
+#include "lobby/invitationlines.h"
+#include "lobby/invitereplies.h"
+#include "lobby/lobbymodel.h"
 #include "board/gameflow.h"
 #include "board/gameresult.h"
 #include "board/matchsession.h"
@@ -120,6 +124,11 @@ protected:
         net::resetLobbyHooks();
         net::resetServerHandlers();
         ResetTraceWriters();
+        // A resumed match leaves its start values behind; the next match must not begin from them.
+        ResumeLength = 0;
+        ResumeRuleFlag = false;
+        ServerScores = {};
+        PositionText.clear();
         if (m_server) m_server->stop();
         if (m_thread.joinable()) m_thread.join();
         m_server.reset();
@@ -158,11 +167,13 @@ protected:
     std::vector<std::string> errors;
     int boxesClosed = 0;
 
+protected:
+    std::unique_ptr<localserver::Server> m_server;
+    localserver::ControlClient m_control;
+
 private:
     std::string m_dataDir;
-    std::unique_ptr<localserver::Server> m_server;
     std::thread m_thread;
-    localserver::ControlClient m_control;
     QTimer m_closeBoxes;
 };
 
@@ -284,7 +295,23 @@ struct PeerGame {
     int resignKind = 0;
     bool heardThisGame = false;
     bool resignOnceDoubled = false;
+    // ... and only once it has made this many plays of its own in this game, right after a play the
+    // client sent (a client still showing its blocked roll does not take a resignation yet).
+    int resignAfterOwnPlays = 0;
     std::string resignAnswer;
+
+    // Where a game stopped or goes on: the peer's board (as the mover), its dice and the cube.
+    struct Halt {
+        TBoard peer{};
+        std::uint32_t dice = 0;
+        int cube = 1;
+        int owner = 0; // 1 the client, 2 the peer
+    };
+    // The game stops once the peer has read this many plays of the client (0: never).
+    int stopAfterClientPlays = 0;
+    std::optional<Halt> stoppedAt;
+    // The next run() goes on from here, with the peer to move.
+    std::optional<Halt> resumeAt;
 
     // The opponent's pips minus the mover's.
     static int pipLead(const TBoard& board) {
@@ -368,8 +395,21 @@ struct PeerGame {
         bool opening = true;
         int cube = 1;
         int owner = 0;
+        if (resumeAt) {
+            peer = resumeAt->peer;
+            dice.setSeed(resumeAt->dice);
+            side = 2;
+            opening = false;
+            cube = resumeAt->cube;
+            owner = resumeAt->owner;
+            resumeAt.reset();
+        }
         boards.clear();
         heardThisGame = false;
+        stoppedAt.reset();
+        int clientPlays = 0;
+        int ownPlays = 0;
+        bool clientJustPlayed = false;
         for (int turn = 0; turn < 400 && failure.empty(); ++turn) {
             const bool mayDouble = !opening && owner != 3 - side && cube < 128;
             if (side == 1 && mayDouble) {
@@ -391,7 +431,8 @@ struct PeerGame {
                     return;
                 }
             }
-            if (side == 2 && resignKind != 0 && heardThisGame && (!resignOnceDoubled || cube > 1)) {
+            if (side == 2 && resignKind != 0 && heardThisGame && ownPlays >= resignAfterOwnPlays &&
+                (resignAfterOwnPlays == 0 || clientJustPlayed) && (!resignOnceDoubled || cube > 1)) {
                 send("#Resign:" + std::to_string(resignKind));
                 const std::optional<std::string> answer =
                     bob.connection().take("#ResignOk:", localserver::PeerConnection::DefaultTimeout);
@@ -422,6 +463,7 @@ struct PeerGame {
                 while (die2 == die1)
                     die2 = dice.below(6) + 1;
             opening = false;
+            bool clientSpoke = false;
             if (side == 1) {
                 TBoard client{};
                 FlipBoard(peer, client);
@@ -433,12 +475,19 @@ struct PeerGame {
                 if (!silent && !(text = next())) return;
                 play(client, die1, die2, false, text ? &*text : nullptr);
                 FlipBoard(client, peer);
+                clientSpoke = text.has_value();
             } else {
                 play(peer, die1, die2, true, nullptr);
+                ++ownPlays;
             }
+            if (side == 1) clientJustPlayed = clientSpoke;
             TBoard seenBySide1{};
             FlipBoard(peer, seenBySide1);
             boards.push_back(seenBySide1);
+            if (clientSpoke && stopAfterClientPlays > 0 && ++clientPlays == stopAfterClientPlays) {
+                stoppedAt = Halt{peer, dice.seed(), cube, owner};
+                return;
+            }
             if (engine::moverCheckers(peer) == 0 || engine::opponentCheckers(peer) == 0) return;
             side = 3 - side;
         }
@@ -752,4 +801,239 @@ TEST_F(OnlineMatchTest, AScoredMatchEndsWithACubeTakenOneDroppedAndResignations)
     }
     for (const std::string& error : errors)
         EXPECT_EQ(error.find("Refused"), std::string::npos) << error;
+}
+
+namespace {
+
+// The 26 board characters of a position text, as its writer's side 1 sees the board.
+std::string boardCharacters(const TBoard& seenBySide1) {
+    std::string text;
+    for (const std::int8_t count : seenBySide1)
+        text += static_cast<char>(80 + count);
+    return text;
+}
+
+// The dice state a position text ends with (an interrupted save's "D" dropped).
+std::uint32_t positionDice(std::string position) {
+    if (!position.empty() && position.back() == 'D') position.pop_back();
+    return static_cast<std::uint32_t>(std::stoll(position.substr(position.rfind(':') + 1)));
+}
+
+} // namespace
+
+TEST_F(OnlineMatchTest, AMatchCutByALostConnectionIsResumedWhereItStoppedAndPlayedToItsEnd) {
+    // A 3-point match: the peer resigns the first game (1-0), the second is cut off when the server
+    // drops the client's connection after the client's third play. The client logs in again and
+    // resumes the match as the lobby's resume command does; both sides go on from the position and
+    // score the server kept, and the peer resigns the match a few turns later.
+    logIn();
+    const int port = ServerList[0].Port;
+
+    lobby::LobbyModel model;
+    lobby::InvitationReplies replies(model);
+    int lobbyResult = -1;
+    replies.seam.setLobbyModalResult = [&lobbyResult](int result) { lobbyResult = result; };
+    std::vector<std::string> unfinished;
+    net::registerServerHandler("Match:",
+                               [&unfinished](const std::string& line) { unfinished.push_back(line); });
+
+    struct PeerMatch {
+        std::vector<std::vector<TBoard>> boards; // of each game, the cut one in one piece
+        std::string failure;
+        std::string resumedPosition;
+        bool resumedAsStopped = false;
+        std::string resignAnswer;
+    };
+    std::promise<PeerMatch> finished;
+    std::future<PeerMatch> peerDone = finished.get_future();
+    std::thread peerThread([&, port] {
+        PeerMatch match;
+        const auto fail = [&](const std::string& why) {
+            match.failure = why;
+            finished.set_value(match);
+        };
+        localserver::ScriptedPeer bob(port, "bob", "pw");
+        if (!bob.logIn() || !bob.invite("anna", 3, "") || !bob.waitForMatch()) return fail("no match");
+        const int no = bob.matchNo();
+        PeerGame game{bob};
+        game.peerDoubles = false;
+        game.resignKind = 1;
+        if (!game.startGame(0, 71)) return fail(game.failure);
+        game.run();
+        match.boards.push_back(game.boards);
+        if (!game.failure.empty()) return fail(game.failure);
+
+        game.resignKind = 0;
+        game.stopAfterClientPlays = 3;
+        if (!game.startGame(1, 72)) return fail(game.failure);
+        game.run();
+        if (!game.failure.empty() || !game.stoppedAt)
+            return fail("the second game was not cut: " + game.failure);
+        std::vector<TBoard> second = game.boards;
+        const PeerGame::Halt halt = *game.stoppedAt;
+
+        // The client's save of its last play has reached the server before the connection goes.
+        localserver::ControlClient control;
+        if (!control.connect(m_server->controlPort())) return fail("no control connection");
+        TBoard seenByClient{};
+        FlipBoard(halt.peer, seenByClient);
+        const std::string expectedBoard = boardCharacters(seenByClient);
+        bool saved = false;
+        for (int attempt = 0; attempt < 200 && !saved; ++attempt) {
+            const auto shown = control.command("match show " + std::to_string(no));
+            saved = shown && shown->size() == 2 && (*shown)[1].find(expectedBoard) != std::string::npos;
+            if (!saved) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!saved) return fail("the client's save never arrived");
+        if (!control.ok("drop anna")) return fail("no drop: " + control.lastError());
+        if (!bob.connection().take("#Leave:")) return fail("no leave");
+        if (!bob.play({PeerStep::purge(), PeerStep::raw("@Dispo:|")}).ok) return fail("no purge");
+
+        if (!bob.acceptInvitation()) return fail("no resume");
+        match.resumedPosition = bob.position();
+        match.resumedAsStopped = match.resumedPosition.substr(1, 26) == expectedBoard &&
+                                 positionDice(match.resumedPosition) == halt.dice;
+        game.resumeAt = halt;
+        game.stopAfterClientPlays = 0;
+        game.resignKind = 1000;
+        game.resignAfterOwnPlays = 3;
+        game.run();
+        second.insert(second.end(), game.boards.begin(), game.boards.end());
+        match.boards.push_back(second);
+        match.resignAnswer = game.resignAnswer;
+        match.failure = game.failure;
+        finished.set_value(std::move(match));
+    });
+    const JoinAtExit joinAtExit{peerThread};
+
+    std::vector<board::MatchInfo> results;
+    SetGameResultObserver([&results](TDlgVainqeur& dialog) {
+        results.push_back(dialog.record());
+        QPushButton* answer = dialog.Button1->isEnabled() ? dialog.Button1 : dialog.Button4;
+        QTimer::singleShot(0, &dialog, [answer] { answer->click(); });
+    });
+    const auto startAsTheLobbyWill = [] {
+        IsComputer = {false, true, false};
+        PlayerNames = {"", "anna", "bob"};
+        RemoteSide = 2;
+        BeginMatch();
+    };
+    // Plays while the match is on, with the board recorded at each new turn of the record.
+    std::vector<std::vector<TBoard>> clientGames(2);
+    std::size_t gamesSeen = 0;
+    std::size_t turns = 0;
+    const auto playOn = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        while (MatchMode && RemoteSide != 0 && clock.elapsed() < 90000) {
+            if (GameRecord.size() != turns) {
+                if (GameRecord.size() < turns) gamesSeen = results.size();
+                turns = GameRecord.size();
+                TBoard board{};
+                CheckersToBoard(Checkers, 1, board);
+                if (gamesSeen < clientGames.size()) clientGames[gamesSeen].push_back(board);
+            }
+            LeftClick = GameState == StateGameReady;
+            RightClick = false;
+            GameStep();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    };
+
+    Settings.Help.AutoPass = true;
+    PlatformRandom.setSeed(11);
+    PositionText.clear();
+    ASSERT_TRUE(pumpUntil([&model] { return model.IncomingInvitations.Lines.Count() == 1; }));
+    replies.expectMatchWith("bob");
+    SendInvitationAccept("bob", 3, "");
+    ASSERT_TRUE(pumpUntil([&lobbyResult] { return lobbyResult == 1; }));
+    const int matchNo = CurrentMatchNo;
+    startAsTheLobbyWill();
+    playOn();
+    // The connection is gone: the match is left, the client waits for a new login.
+    ASSERT_FALSE(Connected);
+    EXPECT_FALSE(MatchMode);
+    EXPECT_EQ(RemoteSide, 0);
+    ASSERT_EQ(results.size(), 1u);
+    TBoard atTheCut{};
+    CheckersToBoard(Checkers, 1, atTheCut);
+
+    lobbyResult = -1;
+    unfinished.clear();
+    logIn();
+    ASSERT_TRUE(pumpUntil([&unfinished] { return !unfinished.empty() && unfinished.back() == "Endall"; }));
+    ASSERT_EQ(unfinished.size(), 2u);
+    EXPECT_EQ(unfinished[0], std::to_string(matchNo) + ": bob > 1 \xE0 0 [3]");
+    // The lobby's resume command: the invitation sent and kept among ours.
+    const std::optional<lobby::ResumeLine> resume = lobby::parseResumeLine(unfinished[0]);
+    ASSERT_TRUE(resume);
+    model.OutgoingInvitations.Lines.Add(lobby::outgoingResumeLine(*resume));
+    SendResumeInvitation(resume->MatchNo, resume->Description, "");
+    ASSERT_TRUE(pumpUntil([&lobbyResult] { return lobbyResult == 1; }));
+    EXPECT_EQ(CurrentMatchNo, matchNo);
+    startAsTheLobbyWill();
+    TBoard resumed{};
+    CheckersToBoard(Checkers, 1, resumed);
+    EXPECT_EQ(resumed, atTheCut);
+    EXPECT_EQ(MatchScores[1], 1);
+    EXPECT_EQ(MatchScores[2], 0);
+    EXPECT_EQ(MatchLength, 3);
+    playOn();
+    SetGameResultObserver(nullptr);
+
+    const PeerMatch match = peerDone.get();
+    EXPECT_EQ(match.failure, "");
+    EXPECT_TRUE(match.resumedAsStopped) << match.resumedPosition;
+    EXPECT_EQ(match.resignAnswer, "#ResignOk:1000");
+    EXPECT_FALSE(MatchMode);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].scores[1], 3);
+    EXPECT_EQ(results[1].scores[2], 0);
+    ASSERT_EQ(match.boards.size(), 2u);
+    TBoard start{};
+    CheckersToBoard(StartCheckerTable(), 1, start);
+    for (std::size_t g = 0; g < 2; ++g) {
+        SCOPED_TRACE(g);
+        std::vector<TBoard> client = withoutRepeats(clientGames[g]);
+        std::erase(client, start);
+        EXPECT_EQ(client, withoutRepeats(match.boards[g]));
+    }
+}
+
+TEST_F(OnlineMatchTest, AResumeOfAMatchThatIsNotThereOrNotOursGetsTheServersErrorAndStartsNothing) {
+    logIn();
+    ASSERT_TRUE(m_control.command("account add carl pw"));
+    const std::optional<std::vector<std::string>> added = m_control.command("match add bob carl 3");
+    ASSERT_TRUE(added && added->size() == 1u);
+    const int theirs = std::stoi((*added)[0]);
+    lobby::LobbyModel model;
+    lobby::InvitationReplies replies(model);
+    int lobbyResult = -1;
+    replies.seam.setLobbyModalResult = [&lobbyResult](int result) { lobbyResult = result; };
+    std::vector<std::string> shown;
+    net::lobbyHooks().showMessage = [&shown](const std::string& text, std::uint16_t) {
+        shown.push_back(text);
+        return 1;
+    };
+    struct Case {
+        int matchNo;
+        std::string description;
+    } cases[] = {
+        {theirs + 100, "bob > 0 \xE0 0 [3]"},         // no such match
+        {theirs, "bob > 0 \xE0 0 [3]"},               // a match of others
+        {theirs + 100, "Quorvalindo > 0 \xE0 0 [3]"}, // asked of the server alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description + " #" + std::to_string(c.matchNo));
+        shown.clear();
+        model.OutgoingInvitations.Lines.Add(
+            lobby::outgoingResumeLine({c.matchNo, c.description, "0 \xE0 0 [3]"}));
+        replies.expectResume(c.matchNo);
+        SendResumeInvitation(c.matchNo, c.description, "");
+        ASSERT_TRUE(pumpUntil([&shown] { return !shown.empty(); }));
+        EXPECT_EQ(shown, std::vector<std::string>{Text(207)});
+        EXPECT_EQ(lobbyResult, -1);
+        EXPECT_TRUE(OpponentName.empty());
+        EXPECT_TRUE(Connected);
+    }
 }

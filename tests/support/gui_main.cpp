@@ -2,11 +2,37 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
 // GUI tests share one application object, the program's own, so that its loops, modal forms and
 // exception handling behave as in the program.
+//
+// Each test process works in a scratch folder of its own with an empty DATA/: a test whose local data
+// folder is left empty writes the user's files (mailbox, scores) there, never into the build's DATA/
+// that other tests read and copy at the same time.
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::Application application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    std::string scratch = (std::filesystem::temp_directory_path() / "brevalune-test-XXXXXX").string();
+    const bool scratchMade = ::mkdtemp(scratch.data()) != nullptr;
+    const std::filesystem::path started = std::filesystem::current_path();
+    if (scratchMade) {
+        std::filesystem::create_directory(std::filesystem::path(scratch) / "DATA");
+        std::filesystem::current_path(scratch);
+    }
+    int result = 0;
+    {
+        platform::Application application(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    if (scratchMade) {
+        std::error_code error;
+        std::filesystem::current_path(started, error);
+        std::filesystem::remove_all(scratch, error);
+    }
+    return result;
 }
