@@ -1,0 +1,326 @@
+#include "clientdriver.h"
+
+#include "board/boardgeometry.h"
+#include "board/boardsurface.h"
+#include "board/boardview.h"
+#include "board/doubledlg.h"
+#include "board/gameresult.h"
+#include "board/mainform.h"
+#include "board/matchsession.h"
+#include "controls/glistbox.h"
+#include "engine/board.h"
+#include "engine/computer.h"
+#include "engine/gamerecord.h"
+#include "foundation/core/globals.h"
+#include "foundation/core/files.h"
+#include "lobby/invdlg.h"
+#include "net/dispatcher.h"
+#include "net/gameconnection.h"
+#include "net/requests.h"
+#include "lobby/lobbylists.h"
+#include "lobby/servdlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+// Replaces what the field holds by `text`, typed.
+void type(QWidget* field, const QString& text) {
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+void clickBoard(TMainForm& form, QPoint at) {
+    QTest::mouseClick(form.MainPaintBox, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The middle of the lowest checker place of a point of side 1 (25: its bar).
+QPoint pointClick(int point) {
+    const auto place = static_cast<std::uint8_t>(point);
+    return board::checkerCorner(PointToQuadrant(place, 1), PointToSlot(place, 1), 0, 1) + QPoint(14, 15);
+}
+
+QPoint dieClick(int die) {
+    return QPoint(DieX[1][static_cast<std::size_t>(die)] + 10, DieY[1][static_cast<std::size_t>(die)] + 10);
+}
+
+bool dialogOn(int page) {
+    return InvDlg && InvDlg->isVisible() && InvDlg->page() == page;
+}
+
+} // namespace
+
+ClientDriver::ClientDriver(TMainForm& form, ClientPlan plan) : m_form(form), m_plan(std::move(plan)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+}
+
+bool ClientDriver::run(int limitMs) {
+    m_limitMs = limitMs;
+    m_clock.start();
+    // The program's own main loop, whose empty queue runs the game's idle steps.
+    QEventLoop loop;
+    m_loop = &loop;
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    m_timer.start(2);
+    loop.exec();
+    m_timer.stop();
+    m_loop = nullptr;
+    writePositions();
+    if (m_phase != Phase::Left && failure.empty()) failure = "timed out in " + where();
+    return m_phase == Phase::Left;
+}
+
+void ClientDriver::writePositions() const {
+    std::string text;
+    for (const std::string& line : m_lines) text += line + "\n";
+    core::writeFileAtomic(m_plan.positionsFile, text);
+}
+
+std::string ClientDriver::where() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    return "phase " + std::to_string(static_cast<int>(m_phase)) + ", game state " + std::to_string(GameState) +
+           ", side " + std::to_string(SideToPlay) + ", match " + std::to_string(MatchMode) + ", modal " +
+           (modal ? modal->objectName().toStdString() + " " + modal->metaObject()->className() : "none") +
+           ", busy " + std::to_string(GameBusy) + ", games " + std::to_string(gamesSeen) + ", positions " +
+           std::to_string(m_lines.size()) + ", remote " + std::to_string(RemoteSide) + ", role zero " +
+           std::to_string(RoleZero) + ", seed " + std::to_string(DiceSeed) + ", dice " + std::to_string(Dice[1]) +
+           "-" + std::to_string(Dice[2]) + ", opening " + std::to_string(OpeningRoll) + ", computer " +
+           std::to_string(IsComputer[1]) + std::to_string(IsComputer[2]);
+}
+
+// Each action is posted, so that an action that opens a modal loop does not hold up the next ticks,
+// which act inside that loop.
+void ClientDriver::tick() {
+    // Past the limit inside a modal loop the client cannot unwind: it says where it stood and ends.
+    if (m_clock.elapsed() > m_limitMs + 2000) {
+        writePositions();
+        std::cerr << "the client stopped: " << where() << std::endl;
+        std::_Exit(2);
+    }
+    if (m_phase == Phase::Left) {
+        m_loop->quit();
+        return;
+    }
+    if (m_posted) return;
+    m_posted = true;
+    QTimer::singleShot(0, [this] {
+        m_posted = false;
+        act();
+    });
+}
+
+void ClientDriver::act() {
+    if (std::getenv("E2E_DEBUG")) {
+        static std::string last;
+        const std::string now = where();
+        if (now != last) std::cerr << m_plan.login << " " << m_clock.elapsed() << ": " << now << std::endl;
+        last = now;
+    }
+    if (ServDlg && ServDlg->isVisible() && QApplication::activeModalWidget() == ServDlg) {
+        inLobby();
+        return;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != ServDlg && !InvDlg) {
+        answerBox(modal);
+        return;
+    }
+    if (InvDlg) {
+        inLobby();
+        return;
+    }
+    inMatch();
+}
+
+bool ClientDriver::inLobby() {
+    TServDlg& lobby = *ServDlg;
+    switch (m_phase) {
+    case Phase::LogIn:
+        if (lobby.Notebook1->currentIndex() != 0) return false;
+        type(lobby.Edit1, QString::fromStdString(m_plan.login));
+        type(lobby.Edit2, QString::fromStdString(m_plan.password));
+        click(lobby.Button1);
+        m_phase = Phase::LoggingIn;
+        return true;
+    case Phase::LoggingIn:
+        if (lobby.Notebook1->currentIndex() != 1 || LoginSequence) return false;
+        m_phase = m_plan.invitee.empty() ? Phase::Invited : Phase::Invite;
+        return true;
+    case Phase::Invite: {
+        // The invitee shows in the player list once the lobby has heard of his login.
+        lobby.lists().copyLobbyLists();
+        const int row = lobby.GListBox1->IndexOf(m_plan.invitee);
+        if (row < 0) return false;
+        QTest::mouseClick(lobby.GListBox1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          lobby.GListBox1->ItemRect(row).center());
+        if (lobby.GListBox1->ItemIndex() != row || !lobby.Button24->isEnabled()) return false;
+        click(lobby.Button24);
+        m_phase = Phase::Waiting;
+        return true;
+    }
+    case Phase::Invited:
+        if (!dialogOn(TInvDlg::PageReceived)) return false;
+        click(InvDlg->Button3);
+        m_phase = Phase::Playing;
+        return true;
+    case Phase::Waiting:
+        if (dialogOn(TInvDlg::PageSend)) {
+            type(InvDlg->SpinEdit1, QString::number(m_plan.points));
+            click(InvDlg->Button4);
+        } else if (dialogOn(TInvDlg::PageAccepted)) {
+            click(InvDlg->Button2);
+            m_phase = Phase::Playing;
+        }
+        return true;
+    case Phase::Playing:
+        // The lobby back after the match: the match is over.
+        if (!m_matchSeen || MatchMode) return false;
+        m_phase = Phase::Finished;
+        return true;
+    case Phase::Finished:
+        // Leaving from the login page ends the program.
+        lobby.Sockets1().leaveServer();
+        lobby.BackToLoginPage();
+        click(lobby.Button2);
+        m_phase = Phase::Left;
+        return true;
+    case Phase::Left:
+        return false;
+    }
+    return false;
+}
+
+void ClientDriver::answerBox(QWidget* modal) {
+    if (auto* offer = qobject_cast<TDoubleDlg*>(modal)) {
+        ++offersTaken;
+        click(offer->Button1);
+    } else if (auto* result = qobject_cast<TDlgVainqeur*>(modal)) {
+        // The next game once the box offers it; the match's end only when the score has reached it.
+        const board::MatchInfo& match = result->record();
+        const bool matchOver = std::max(match.scores[1], match.scores[2]) >= match.length;
+        if (!matchOver && !result->Button1->isEnabled()) return;
+        recordGame();
+        const int own = match.scores[1];
+        const int other = match.scores[2];
+        // The score after the game, the inviter's first: both clients must write the same line.
+        m_lines.push_back("score " + std::to_string(m_plan.inviterSide ? own : other) + " " +
+                          std::to_string(m_plan.inviterSide ? other : own) + " of " + std::to_string(match.length));
+        ++gamesSeen;
+        click(matchOver ? result->Button4 : result->Button1);
+    } else if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("Button1"))) {
+        ++boxesClosed;
+        std::string text;
+        for (const QLabel* label : modal->findChildren<QLabel*>()) text += label->text().toStdString() + " ";
+        boxTexts.push_back(text);
+        click(ok);
+    }
+}
+
+// The game's record, turn by turn, as the mover sees it (so that both clients write the same line),
+// and the board it ended on as the inviter sees it.
+void ClientDriver::recordGame() {
+    for (const TRecordNode* turn = GameRecord.First(); turn; turn = TGameRecord::NextOf(turn)) {
+        if (turn->Die1 == 0 && !turn->Doubled) continue; // the turn after the last, never rolled
+        const bool ownTurn = turn->Player == 1;
+        std::string line = std::to_string(gamesSeen) + (ownTurn == m_plan.inviterSide ? " inviter " : " invitee ") +
+                           std::to_string(turn->Die1) + "-" + std::to_string(turn->Die2) + " cube " +
+                           std::to_string(std::abs(turn->Cube)) + (turn->Doubled ? " doubled" : "") + ":";
+        for (int step = 1; step <= turn->StepCount; ++step) {
+            const int from = turn->From[static_cast<std::size_t>(step)];
+            line += " " + std::to_string(ownTurn ? from : 25 - from) + "/" +
+                    std::to_string(turn->StepDie[static_cast<std::size_t>(step)]);
+        }
+        m_lines.push_back(line);
+    }
+    TBoard board{};
+    // Side 1 is this client; the inviter's side is side 2 in the invitee's client.
+    CheckersToBoard(Checkers, m_plan.inviterSide ? 1 : 2, board);
+    std::string line = std::to_string(gamesSeen) + " end";
+    for (const std::int8_t count : board) line += " " + std::to_string(count);
+    m_lines.push_back(line);
+}
+
+void ClientDriver::inMatch() {
+    if (!MatchMode || RemoteSide == 0) return;
+    if (m_phase < Phase::Playing) m_phase = Phase::Playing;
+    if (!m_matchSeen) {
+        m_matchSeen = true;
+        Settings.Display.Drag = false;
+        Settings.Sound.Actif = false;
+        Settings.Help.MesSpeed = 0;
+        Settings.Help.AutoPass = true;
+    }
+    // The end of the turn is confirmed while the step waits for it.
+    if (m_form.Image6->isVisible()) {
+        click(m_form.Image6);
+        return;
+    }
+    if (GameBusy || EngineThinking || SideToPlay != 1) return;
+    switch (GameState) {
+    case StateGameReady:
+        clickBoard(m_form, pointClick(3));
+        break;
+    case StateTurnStart:
+        if (gamesSeen == m_plan.offerInGame && !m_offered && !OpeningRoll && MayDouble()) {
+            m_offered = true;
+            ++offersMade;
+            m_form.Doubler1->trigger();
+        } else {
+            clickBoard(m_form, pointClick(3)); // a click on the board rolls
+        }
+        break;
+    case StateMoving:
+        playStep();
+        break;
+    default:
+        break;
+    }
+}
+
+// The user's play: the one the engine would choose, clicked step by step.
+void ClientDriver::playStep() {
+    if (Dice[1] + Dice[2] == 0) return;
+    if (m_planned != GameRecord.Current()) {
+        m_planned = GameRecord.Current();
+        std::uint8_t die1 = 0, die2 = 0;
+        ChooseMove(Checkers, 1, Dice[1], Dice[2], m_from[1], m_from[2], m_from[3], m_from[4], die1, die2);
+        m_stepDie[1] = die1;
+        m_stepDie[2] = die2;
+        m_stepDie[3] = m_stepDie[4] = die1 == die2 ? die1 : 0;
+        m_nextStep = 1;
+    }
+    if (m_nextStep > 4 || m_stepDie[m_nextStep] == 0) return;
+    const std::uint8_t die = m_stepDie[m_nextStep];
+    if (!DoublesRolled && Dice[SelectedDie] != die) {
+        clickBoard(m_form, dieClick(Dice[1] == die ? 1 : 2));
+        return;
+    }
+    const std::uint8_t movesBefore = MovesThisTurn;
+    clickBoard(m_form, pointClick(m_from[m_nextStep]));
+    if (MovesThisTurn == movesBefore && GameRecord.Current() == m_planned && GameState == StateMoving)
+        failure = "the step from " + std::to_string(m_from[m_nextStep]) + " by " + std::to_string(die) +
+                  " was refused";
+    ++m_nextStep;
+}
+
+} // namespace e2e
