@@ -9,9 +9,9 @@ port="${BREVALUNE_PUB_PORT:-5080}"
 server=build/brevalune-banners
 root=build/banners
 
-listening() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }
+source scripts/listening.sh
 
-if listening; then
+if listening "$port"; then
     exit 0
 fi
 if [[ ! -x "$server" || ! -e "$root/index.htm" ]]; then
@@ -24,9 +24,4 @@ mkdir -p "$(dirname "$log")"
 nohup "$server" --port "$port" --root "$root" --id "LOOPBACK-1" >>"$log" 2>&1 </dev/null &
 disown
 
-for _ in $(seq 50); do
-    listening && exit 0
-    sleep 0.1
-done
-echo "start-banners: the banner server did not start; see $log" >&2
-exit 1
+wait_listening "$port" start-banners "$log"

@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 port="${BREVALUNE_SERVER_PORT:-5000}"
 server=build/brevalune-server
 
-listening() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }
+source scripts/listening.sh
 
-if listening; then
+if listening "$port"; then
     exit 0
 fi
 if [[ ! -x "$server" ]]; then
@@ -29,9 +29,4 @@ fi
 nohup "$server" --port "$port" --data "$data" --servpub "localhost/:2:localhost" "${seed[@]}" >>"$data/server.log" 2>&1 </dev/null &
 disown
 
-for _ in $(seq 50); do
-    listening && exit 0
-    sleep 0.1
-done
-echo "start-server: the server did not start; see $data/server.log" >&2
-exit 1
+wait_listening "$port" start-server "$data/server.log"
