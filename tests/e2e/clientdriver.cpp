@@ -51,7 +51,13 @@ void type(QWidget* field, const QString& text) {
     QTest::keyClicks(field, text);
 }
 
+// With E2E_DEBUG set, what the driver saw and did goes to standard error, for a failure to be read.
+void debugLine(const std::string& line) {
+    if (std::getenv("E2E_DEBUG")) std::cerr << line << std::endl;
+}
+
 void clickBoard(TMainForm& form, QPoint at) {
+    debugLine("  click " + std::to_string(at.x()) + "," + std::to_string(at.y()));
     QTest::mouseClick(form.MainPaintBox, Qt::LeftButton, Qt::NoModifier, at);
 }
 
@@ -93,20 +99,23 @@ bool ClientDriver::run(int limitMs) {
 
 void ClientDriver::writePositions() const {
     std::string text;
-    for (const std::string& line : m_lines) text += line + "\n";
+    for (const std::string& line : m_lines)
+        text += line + "\n";
     core::writeFileAtomic(m_plan.positionsFile, text);
 }
 
 std::string ClientDriver::where() const {
     QWidget* modal = QApplication::activeModalWidget();
-    return "phase " + std::to_string(static_cast<int>(m_phase)) + ", game state " + std::to_string(GameState) +
-           ", side " + std::to_string(SideToPlay) + ", match " + std::to_string(MatchMode) + ", modal " +
+    return "phase " + std::to_string(static_cast<int>(m_phase)) + ", game state " +
+           std::to_string(GameState) + ", side " + std::to_string(SideToPlay) + ", match " +
+           std::to_string(MatchMode) + ", modal " +
            (modal ? modal->objectName().toStdString() + " " + modal->metaObject()->className() : "none") +
            ", busy " + std::to_string(GameBusy) + ", games " + std::to_string(gamesSeen) + ", positions " +
            std::to_string(m_lines.size()) + ", remote " + std::to_string(RemoteSide) + ", role zero " +
-           std::to_string(RoleZero) + ", seed " + std::to_string(DiceSeed) + ", dice " + std::to_string(Dice[1]) +
-           "-" + std::to_string(Dice[2]) + ", opening " + std::to_string(OpeningRoll) + ", computer " +
-           std::to_string(IsComputer[1]) + std::to_string(IsComputer[2]);
+           std::to_string(RoleZero) + ", seed " + std::to_string(DiceSeed) + ", dice " +
+           std::to_string(Dice[1]) + "-" + std::to_string(Dice[2]) + ", opening " +
+           std::to_string(OpeningRoll) + ", computer " + std::to_string(IsComputer[1]) +
+           std::to_string(IsComputer[2]);
 }
 
 // Each action is posted, so that an action that opens a modal loop does not hold up the next ticks,
@@ -131,11 +140,9 @@ void ClientDriver::tick() {
 }
 
 void ClientDriver::act() {
-    if (std::getenv("E2E_DEBUG")) {
-        static std::string last;
-        const std::string now = where();
-        if (now != last) std::cerr << m_plan.login << " " << m_clock.elapsed() << ": " << now << std::endl;
-        last = now;
+    if (const std::string now = where(); now != m_lastWhere) {
+        debugLine(m_plan.login + " " + std::to_string(m_clock.elapsed()) + ": " + now);
+        m_lastWhere = now;
     }
     if (ServDlg && ServDlg->isVisible() && QApplication::activeModalWidget() == ServDlg) {
         inLobby();
@@ -224,13 +231,15 @@ void ClientDriver::answerBox(QWidget* modal) {
         const int other = match.scores[2];
         // The score after the game, the inviter's first: both clients must write the same line.
         m_lines.push_back("score " + std::to_string(m_plan.inviterSide ? own : other) + " " +
-                          std::to_string(m_plan.inviterSide ? other : own) + " of " + std::to_string(match.length));
+                          std::to_string(m_plan.inviterSide ? other : own) + " of " +
+                          std::to_string(match.length));
         ++gamesSeen;
         click(matchOver ? result->Button4 : result->Button1);
     } else if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("Button1"))) {
         ++boxesClosed;
         std::string text;
-        for (const QLabel* label : modal->findChildren<QLabel*>()) text += label->text().toStdString() + " ";
+        for (const QLabel* label : modal->findChildren<QLabel*>())
+            text += label->text().toStdString() + " ";
         boxTexts.push_back(text);
         click(ok);
     }
@@ -242,7 +251,8 @@ void ClientDriver::recordGame() {
     for (const TRecordNode* turn = GameRecord.First(); turn; turn = TGameRecord::NextOf(turn)) {
         if (turn->Die1 == 0 && !turn->Doubled) continue; // the turn after the last, never rolled
         const bool ownTurn = turn->Player == 1;
-        std::string line = std::to_string(gamesSeen) + (ownTurn == m_plan.inviterSide ? " inviter " : " invitee ") +
+        std::string line = std::to_string(gamesSeen) +
+                           (ownTurn == m_plan.inviterSide ? " inviter " : " invitee ") +
                            std::to_string(turn->Die1) + "-" + std::to_string(turn->Die2) + " cube " +
                            std::to_string(std::abs(turn->Cube)) + (turn->Doubled ? " doubled" : "") + ":";
         for (int step = 1; step <= turn->StepCount; ++step) {
@@ -256,7 +266,8 @@ void ClientDriver::recordGame() {
     // Side 1 is this client; the inviter's side is side 2 in the invitee's client.
     CheckersToBoard(Checkers, m_plan.inviterSide ? 1 : 2, board);
     std::string line = std::to_string(gamesSeen) + " end";
-    for (const std::int8_t count : board) line += " " + std::to_string(count);
+    for (const std::int8_t count : board)
+        line += " " + std::to_string(count);
     m_lines.push_back(line);
 }
 
@@ -273,6 +284,7 @@ void ClientDriver::inMatch() {
     // The end of the turn is confirmed while the step waits for it.
     if (m_form.Image6->isVisible()) {
         click(m_form.Image6);
+        debugLine("  end of turn confirmed, answer " + std::to_string(MoveConfirmAnswer));
         return;
     }
     if (GameBusy || EngineThinking || SideToPlay != 1) return;
@@ -281,6 +293,7 @@ void ClientDriver::inMatch() {
         clickBoard(m_form, pointClick(3));
         break;
     case StateTurnStart:
+        m_planned = nullptr; // a new turn's record node may reuse the last one's memory
         if (gamesSeen == m_plan.offerInGame && !m_offered && !OpeningRoll && MayDouble()) {
             m_offered = true;
             ++offersMade;

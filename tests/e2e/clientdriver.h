@@ -25,10 +25,10 @@ namespace e2e {
 struct ClientPlan {
     std::string login;
     std::string password;
-    std::string invitee;    // empty: wait for an invitation and accept it
+    std::string invitee; // empty: wait for an invitation and accept it
     int points = 3;
     bool inviterSide = true; // the positions are written from this client's side
-    int offerInGame = -1;   // the game (from 0) at whose first chance this client doubles
+    int offerInGame = -1;    // the game (from 0) at whose first chance this client doubles
     std::string positionsFile;
 };
 
@@ -66,7 +66,16 @@ private:
     QElapsedTimer m_clock;
     int m_limitMs = 0;
     bool m_posted = false;
-    enum class Phase { LogIn, LoggingIn, Invite, Invited, Waiting, Playing, Finished, Left } m_phase = Phase::LogIn;
+    enum class Phase {
+        LogIn,
+        LoggingIn,
+        Invite,
+        Invited,
+        Waiting,
+        Playing,
+        Finished,
+        Left
+    } m_phase = Phase::LogIn;
     bool m_matchSeen = false;
     bool m_offered = false;
     // The play being clicked: its steps and where it stands.
@@ -75,6 +84,7 @@ private:
     std::uint8_t m_stepDie[5] = {};
     int m_nextStep = 1;
     std::vector<std::string> m_lines;
+    std::string m_lastWhere; // for the debug trace: written when it changes
 };
 
 } // namespace e2e

@@ -46,7 +46,8 @@ protected:
     void SetUp() override {
         if (variable(RoleVariable).empty()) GTEST_SKIP() << "run by the two-client tests only";
         BoardWindowTest::SetUp();
-        InstallTraceWriters([](const std::string&) {}, [this](const std::string& line) { errors.push_back(line); });
+        InstallTraceWriters([](const std::string&) {},
+                            [this](const std::string& line) { errors.push_back(line); });
         SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
         SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
         StartupHooks().OpenLobby = OpenLobby;
@@ -54,7 +55,8 @@ protected:
         // The start-up's first steps; the third opens the lobby, from the driver's event loop.
         nextMessage(*form);
         nextMessage(*form);
-        ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", std::stoi(variable("BREVALUNE_E2E_PORT"))};
+        ServerList[0] =
+            ServerEntry{"Brevalune Server", "127.0.0.1", std::stoi(variable("BREVALUNE_E2E_PORT"))};
         ServerCount = 1;
         Settings.Players.OneWhite = true; // each client plays side 1 on its own board
         form->show();
@@ -86,8 +88,10 @@ TEST_F(ClientProcess, PlaysItsPart) {
     EXPECT_EQ(driver.failure, "");
     EXPECT_GE(driver.gamesSeen, 1);
     EXPECT_FALSE(form->isVisible()); // the program ended from the lobby
-    for (const std::string& text : driver.boxTexts) std::cout << "a box said: " << text << "\n";
-    for (const std::string& error : errors) EXPECT_EQ(error.find("efused"), std::string::npos) << error;
+    for (const std::string& text : driver.boxTexts)
+        std::cout << "a box said: " << text << "\n";
+    for (const std::string& error : errors)
+        EXPECT_EQ(error.find("efused"), std::string::npos) << error;
     std::cout << "games " << driver.gamesSeen << " offers made " << driver.offersMade << " taken "
               << driver.offersTaken << " boxes " << driver.boxesClosed << "\n";
 }
@@ -105,8 +109,8 @@ void expectSamePositions(const std::vector<std::string>& inviter, const std::vec
             ADD_FAILURE() << "the clients differ at line " << i << ":" << context;
             return;
         }
-    EXPECT_EQ(inviter.size(), invitee.size()) << "last lines: " << (inviter.empty() ? "" : inviter.back()) << " | "
-                                              << (invitee.empty() ? "" : invitee.back());
+    EXPECT_EQ(inviter.size(), invitee.size()) << "last lines: " << (inviter.empty() ? "" : inviter.back())
+                                              << " | " << (invitee.empty() ? "" : invitee.back());
 }
 
 struct Client {
@@ -114,6 +118,7 @@ struct Client {
     std::string invitee;
     int offerInGame;
     std::string positionsFile;
+    std::string outputFile;
     std::unique_ptr<QProcess> process;
 };
 
@@ -129,7 +134,11 @@ protected:
         environment.insert("BREVALUNE_E2E_OFFER", QString::number(client.offerInGame));
         environment.insert("BREVALUNE_E2E_OUT", QString::fromStdString(client.positionsFile));
         client.process->setProcessEnvironment(environment);
+        // To a file, not a pipe: the test waits for one client at a time, and a pipe that nobody reads
+        // would block the other client as soon as it fills.
+        client.outputFile = client.positionsFile + ".out";
         client.process->setProcessChannelMode(QProcess::MergedChannels);
+        client.process->setStandardOutputFile(QString::fromStdString(client.outputFile));
         client.process->start(QCoreApplication::applicationFilePath(),
                               {QStringLiteral("--gtest_filter=ClientProcess.PlaysItsPart")});
         ASSERT_TRUE(client.process->waitForStarted(10000));
@@ -140,9 +149,9 @@ protected:
         if (!process.waitForFinished(limitMs)) {
             process.kill();
             process.waitForFinished(5000);
-            return "killed after the time limit\n" + process.readAll().toStdString();
+            return "killed after the time limit\n" + core::readFile(client.outputFile).value_or("");
         }
-        const std::string output = process.readAll().toStdString();
+        const std::string output = core::readFile(client.outputFile).value_or("");
         if (std::getenv("E2E_DEBUG")) std::cerr << output;
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return output;
         return {};
@@ -150,7 +159,8 @@ protected:
     static std::vector<std::string> positions(const Client& client) {
         std::vector<std::string> lines;
         std::ifstream in(client.positionsFile);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
         return lines;
     }
     void TearDown() override {
@@ -166,14 +176,11 @@ protected:
     Client invitee;
 };
 
-// Held back from the suite: in about two runs of five the clients fall out of step at the start of
-// a match's second or third game (each then waits for the other's play, on dice of different seeds,
-// or one scores a game the other is still playing). Run it with --gtest_also_run_disabled_tests.
-TEST_F(TwoClientsTest, DISABLED_AnInvitationFromTheLobbyStartsAMatchBothPlayToTheEnd) {
+TEST_F(TwoClientsTest, AnInvitationFromTheLobbyStartsAMatchBothPlayToTheEnd) {
     addAccount("anna");
     addAccount("bob");
-    inviter = {"anna", "bob", 0, {}, nullptr};
-    invitee = {"bob", "", 1, {}, nullptr};
+    inviter = {"anna", "bob", 0, {}, {}, nullptr};
+    invitee = {"bob", "", 1, {}, {}, nullptr};
     start(invitee);
     start(inviter);
     EXPECT_EQ(finish(inviter, 60000), "");

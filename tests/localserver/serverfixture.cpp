@@ -2,12 +2,16 @@
 
 #include "support/globalsfixture.h"
 
+#include <cstdlib>
+
 void LocalServerTest::SetUp() {
     dataDir = testsupport::makeTempDir("localserver");
     ASSERT_FALSE(dataDir.empty());
     options.port = 0;
     options.controlPort = 0;
     options.hashCost = localserver::HashCost::Minimum;
+    // Every line in and out, for a failure to be read afterwards.
+    if (const char* log = std::getenv("BREVALUNE_SERVER_LOG")) options.logFile = log;
     startServer();
 }
 
