@@ -252,7 +252,7 @@ void TInvDlg::buildReceivedPage() {
     R1 = notice(Panel2, "R1", "", {12, 258, 420, 18});
 
     Panel7 = makeChild<QWidget>(Panel2, "Panel7");
-    Panel7->setGeometry(250, 36, 182, 218);
+    Panel7->setGeometry(250, 36, 188, 216);
     Panel7->installEventFilter(this);
     Image3 = makeChild<QLabel>(Panel7, "Image3");
     Image3->setGeometry(4, 4, 47, 32);
@@ -268,11 +268,15 @@ void TInvDlg::buildReceivedPage() {
         mark->hide();
         *marks[i].field = mark;
     }
-    QLabel** fields[] = {&Label17, &Label20, &Label18, &Label21, &Label26, &Label25, &Label28, &Label23};
+    QLabel** fields[] = {&Label17, &Label20, &Label18, &Label21, &Label26, &Label25, &Label23, &Label28};
     const char* names[] = {"Label17", "Label20", "Label18", "Label21",
-                           "Label26", "Label25", "Label28", "Label23"};
+                           "Label26", "Label25", "Label23", "Label28"};
     for (int i = 0; i < 8; ++i)
-        *fields[i] = label(Panel7, names[i], "", {4, 40 + 22 * i, 174, 20});
+        *fields[i] = label(Panel7, names[i], "", {4, 36 + 20 * i, 184, 20});
+    // The match counts are the longest line: they may take two.
+    Label28->setGeometry(4, 176, 184, 38);
+    Label28->setWordWrap(true);
+    Label28->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Button3 = button(Panel2, "Button3", "Accepter et commencer à jouer", {12, 282, 230, 27});
     Button3->setDefault(true);
