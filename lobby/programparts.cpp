@@ -28,6 +28,7 @@
 #include "lobby/welcome.h"
 #include "net/browser.h"
 #include "net/connectdlg.h"
+#include "net/fields.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -80,7 +81,12 @@ void joinInvitationsAndCards() {
     };
     invitations.clearInvitationSummary = [] { InvSummary.clear(); };
     invitations.showInvitationSummary = [](TInvDlg&) {
-        if (!InvSummary.empty()) CardReplies::ShowInvitationSummary();
+        if (InvSummary.empty()) return;
+        try {
+            CardReplies::ShowInvitationSummary();
+        } catch (const net::FieldError&) {
+            // An unreadable card leaves the panel empty; a click on it asks the server again.
+        }
     };
     CardSeam& cards = cardSeam();
     cards.showInvitationSummary = [](const CardFields& card, const std::string& summary) {

@@ -83,6 +83,13 @@ TEST_F(ProgramPartsTest, TheInvitersSummaryReachesTheOpenInvitationDialogFromEit
         invitations.showInvitationSummary(dialog);
         EXPECT_EQ(dialog.Label20->text(), QStringLiteral("carl"));
     }
+    // A card whose rating is no number leaves the panel empty, and the dialog goes on.
+    InvInfoText = "Carl:Lyon:M::many:2:TTFTT:FR:";
+    {
+        TInvDlg dialog(lobby::InvitationContext{});
+        EXPECT_NO_THROW(invitations.showInvitationSummary(dialog));
+        EXPECT_EQ(dialog.Label17->text(), QString());
+    }
     invitations.clearInvitationSummary();
     EXPECT_EQ(InvSummary, "");
     {
