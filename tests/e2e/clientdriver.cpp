@@ -7,12 +7,16 @@
 #include "board/gameresult.h"
 #include "board/mainform.h"
 #include "board/matchsession.h"
+#include "board/resign.h"
 #include "controls/glistbox.h"
 #include "engine/board.h"
 #include "engine/computer.h"
 #include "engine/gamerecord.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/files.h"
+#include "foundation/core/texttable.h"
+#include "foundation/messagedlg.h"
+#include "platform/cp1252.h"
 #include "lobby/invdlg.h"
 #include "net/dispatcher.h"
 #include "net/gameconnection.h"
@@ -26,7 +30,9 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -44,11 +50,18 @@ void click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton);
 }
 
-// Replaces what the field holds by `text`, typed.
+// Replaces what the field holds by `text`, typed; a letter outside ASCII comes as the key of a
+// keyboard that has it.
 void type(QWidget* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
+    for (const QChar letter : text) {
+        if (letter.unicode() < 0x80)
+            QTest::keyClick(field, letter.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, field, static_cast<Qt::Key>(letter.toUpper().unicode()),
+                                QString(letter), Qt::NoModifier);
+    }
 }
 
 // With E2E_DEBUG set, what the driver saw and did goes to standard error, for a failure to be read.
@@ -70,6 +83,9 @@ QPoint pointClick(int point) {
 QPoint dieClick(int die) {
     return QPoint(DieX[1][static_cast<std::size_t>(die)] + 10, DieY[1][static_cast<std::size_t>(die)] + 10);
 }
+
+// The invitee's answer when he refuses; its accent must reach the inviter as typed.
+const QString RefusalAnswer = QStringLiteral("Pas ce soir, désolé");
 
 bool dialogOn(int page) {
     return InvDlg && InvDlg->isVisible() && InvDlg->page() == page;
@@ -174,30 +190,28 @@ bool ClientDriver::inLobby() {
         m_phase = m_plan.invitee.empty() ? Phase::Invited : Phase::Invite;
         return true;
     case Phase::Invite: {
+        // The last invitation's dialog must be gone: the lobby opens one at a time.
+        if (InvDlg) return false;
         // The invitee shows in the player list once the lobby has heard of his login.
         lobby.lists().copyLobbyLists();
         const int row = lobby.GListBox1->IndexOf(m_plan.invitee);
         if (row < 0) return false;
         QTest::mouseClick(lobby.GListBox1->viewport(), Qt::LeftButton, Qt::NoModifier,
                           lobby.GListBox1->ItemRect(row).center());
-        if (lobby.GListBox1->ItemIndex() != row || !lobby.Button24->isEnabled()) return false;
-        click(lobby.Button24);
+        if (lobby.GListBox1->ItemIndex() != row || !lobby.Button24->isEnabled()) {
+            debugLine("  not invitable: row " + std::to_string(row) + " selected " +
+                      std::to_string(lobby.GListBox1->ItemIndex()) + " " + lobby.GListBox1->Item(row));
+            return false;
+        }
+        // Before the click: it opens the dialog's modal loop, inside which the next actions run.
         m_phase = Phase::Waiting;
+        click(lobby.Button24);
         return true;
     }
     case Phase::Invited:
-        if (!dialogOn(TInvDlg::PageReceived)) return false;
-        click(InvDlg->Button3);
-        m_phase = Phase::Playing;
-        return true;
+        return answerInvitation();
     case Phase::Waiting:
-        if (dialogOn(TInvDlg::PageSend)) {
-            type(InvDlg->SpinEdit1, QString::number(m_plan.points));
-            click(InvDlg->Button4);
-        } else if (dialogOn(TInvDlg::PageAccepted)) {
-            click(InvDlg->Button2);
-            m_phase = Phase::Playing;
-        }
+        awaitAnswer();
         return true;
     case Phase::Playing:
         // The lobby back after the match: the match is over.
@@ -217,8 +231,93 @@ bool ClientDriver::inLobby() {
     return false;
 }
 
+// The inviter (or the invitee who made a counter-proposal) waits for the answer to his invitation.
+void ClientDriver::awaitAnswer() {
+    const bool declining = m_round < m_plan.declined.size();
+    if (dialogOn(TInvDlg::PageSend)) {
+        // The invitee's counter-proposal is sent from the same page, with its own length.
+        const int points = m_plan.invitee.empty() ? m_plan.counterPoints : m_plan.points;
+        type(InvDlg->SpinEdit1, QString::number(points));
+        click(InvDlg->Button4);
+    } else if (dialogOn(TInvDlg::PageWaiting)) {
+        // Cancelled only once the invitee shows the invitation, so that his dialog is the one told.
+        if (!declining || m_plan.declined[m_round] != Declined::Cancelled ||
+            !core::readFile(handshakeFile()))
+            return;
+        click(InvDlg->Button6);
+        m_lines.push_back("invitation " + std::to_string(m_round) + " cancelled");
+        ++m_round;
+        m_phase = Phase::Invite;
+    } else if (dialogOn(TInvDlg::PageRefused)) {
+        m_lines.push_back("invitation " + std::to_string(m_round) + " refused: " +
+                          InvDlg->Memo4->toPlainText().toStdString());
+        click(InvDlg->Button8);
+        ++m_round;
+        m_phase = Phase::Invite;
+    } else if (dialogOn(TInvDlg::PageReceived) && !declining) {
+        // The invitee answered with an invitation of his own: the counter-proposal is accepted.
+        click(InvDlg->Button3);
+        m_phase = Phase::Playing;
+    } else if (dialogOn(TInvDlg::PageAccepted)) {
+        click(InvDlg->Button2);
+        m_phase = Phase::Playing;
+    }
+}
+
+// The invitee: the invitations of the plan refused or seen cancelled, then the last one accepted or
+// turned into a counter-proposal.
+bool ClientDriver::answerInvitation() {
+    if (m_round < m_plan.declined.size()) {
+        const std::string round = "invitation " + std::to_string(m_round);
+        if (m_plan.declined[m_round] == Declined::Cancelled) {
+            if (dialogOn(TInvDlg::PageReceived) && !m_handshakeWritten)
+                m_handshakeWritten = core::writeFileAtomic(handshakeFile(), "shown\n");
+            if (!dialogOn(TInvDlg::PageCancelled)) return false;
+            m_lines.push_back(round + " cancelled");
+            click(InvDlg->Button7);
+        } else {
+            if (!dialogOn(TInvDlg::PageReceived)) return false;
+            type(InvDlg->Memo3, RefusalAnswer);
+            m_lines.push_back(round + " refused: " + RefusalAnswer.toStdString());
+            click(InvDlg->Button5);
+        }
+        ++m_round;
+        m_handshakeWritten = false;
+        return true;
+    }
+    if (!dialogOn(TInvDlg::PageReceived)) return false;
+    if (m_plan.counterPoints > 0) {
+        click(InvDlg->Button9);
+        m_phase = Phase::Waiting;
+        return true;
+    }
+    click(InvDlg->Button3);
+    m_phase = Phase::Playing;
+    return true;
+}
+
+std::string ClientDriver::handshakeFile() const {
+    return m_plan.handshakeDir + "/invitation" + std::to_string(m_round) + ".shown";
+}
+
+// A client may see the game end before the other one: it plays the other's forced last roll itself
+// without waiting for him. Left at once, it would end the match under the other's feet (who then
+// hears that his opponent has gone), so each waits at the result box until the other shows his.
+bool ClientDriver::bothSawGameEnd() {
+    if (m_plan.handshakeDir.empty()) return true;
+    const std::string game = ".game" + std::to_string(gamesSeen);
+    if (m_gameEndSaid != gamesSeen)
+        if (core::writeFileAtomic(m_plan.handshakeDir + "/" + m_plan.login + game, "over\n"))
+            m_gameEndSaid = gamesSeen;
+    return core::readFile(m_plan.handshakeDir + "/" + OpponentName + game).has_value();
+}
+
 void ClientDriver::answerBox(QWidget* modal) {
-    if (auto* offer = qobject_cast<TDoubleDlg*>(modal)) {
+    if (auto* resign = qobject_cast<TResignDlg*>(modal)) {
+        chooseResignation(*resign);
+    } else if (auto* box = qobject_cast<TMessageDlg*>(modal); box && MatchMode && !box->Button2->isHidden()) {
+        answerResignation(*box); // the one question with two buttons that a match asks
+    } else if (auto* offer = qobject_cast<TDoubleDlg*>(modal)) {
         ++offersTaken;
         click(offer->Button1);
     } else if (auto* result = qobject_cast<TDlgVainqeur*>(modal)) {
@@ -226,6 +325,7 @@ void ClientDriver::answerBox(QWidget* modal) {
         const board::MatchInfo& match = result->record();
         const bool matchOver = std::max(match.scores[1], match.scores[2]) >= match.length;
         if (!matchOver && !result->Button1->isEnabled()) return;
+        if (!bothSawGameEnd()) return;
         recordGame();
         const int own = match.scores[1];
         const int other = match.scores[2];
@@ -276,6 +376,9 @@ void ClientDriver::inMatch() {
     if (m_phase < Phase::Playing) m_phase = Phase::Playing;
     if (!m_matchSeen) {
         m_matchSeen = true;
+        if (m_round < m_plan.declined.size())
+            failure = "a match started from invitation " + std::to_string(m_round);
+        m_lines.push_back("match of " + std::to_string(MatchLength) + " points");
         Settings.Display.Drag = false;
         Settings.Sound.Actif = false;
         Settings.Help.MesSpeed = 0;
@@ -294,6 +397,7 @@ void ClientDriver::inMatch() {
         break;
     case StateTurnStart:
         m_planned = nullptr; // a new turn's record node may reuse the last one's memory
+        m_resignedThisTurn = false;
         if (gamesSeen == m_plan.offerInGame && !m_offered && !OpeningRoll && MayDouble()) {
             m_offered = true;
             ++offersMade;
@@ -303,7 +407,7 @@ void ClientDriver::inMatch() {
         }
         break;
     case StateMoving:
-        playStep();
+        if (!offerResignation()) playStep();
         break;
     default:
         break;
@@ -334,6 +438,62 @@ void ClientDriver::playStep() {
         failure = "the step from " + std::to_string(m_from[m_nextStep]) + " by " + std::to_string(die) +
                   " was refused";
     ++m_nextStep;
+}
+
+// The resignation is offered before the turn's first step; the command waits for the answer.
+bool ClientDriver::offerResignation() {
+    if (m_nextResignOffer >= m_plan.resignOffers.size() || m_resignedThisTurn || OpeningRoll ||
+        MovesThisTurn != 0)
+        return false;
+    const ResignOffer offer = m_plan.resignOffers[m_nextResignOffer];
+    if (offer.game != gamesSeen) return false;
+    m_resignedThisTurn = true;
+    m_resignDialogSeen = false;
+    const std::string line = std::to_string(gamesSeen) + (m_plan.inviterSide ? " inviter" : " invitee") +
+                             " resigns " + std::to_string(offer.kind) + ": ";
+    m_form.Abandonner1->trigger();
+    if (!m_resignDialogSeen) {
+        failure = "the resign command showed no dialog";
+        return true;
+    }
+    // Accepted, the game is over; refused, the turn goes on.
+    m_lines.push_back(line + (GameOver ? "accepted" : "refused"));
+    ++m_nextResignOffer;
+    return true;
+}
+
+void ClientDriver::chooseResignation(TResignDlg& resign) {
+    m_resignDialogSeen = true;
+    const int kind = m_plan.resignOffers[m_nextResignOffer].kind;
+    QRadioButton* choice = kind == ResignMatch        ? resign.RadioButton4
+                           : kind == ResignBackgammon ? resign.RadioButton3
+                           : kind == ResignGammon     ? resign.RadioButton2
+                                                      : resign.RadioButton1;
+    if (!choice->isEnabled()) {
+        failure = "the resignation of kind " + std::to_string(kind) + " was not offered";
+        click(resign.Button4);
+        return;
+    }
+    click(choice);
+    click(resign.Button1);
+}
+
+// The opponent's offer: its kind read from the question, the answer the plan's next one.
+void ClientDriver::answerResignation(TMessageDlg& box) {
+    std::string question;
+    for (const QLabel* label : box.Labels)
+        question += label->text().toStdString() + " ";
+    std::string kind = "?";
+    for (const auto& [named, textNo] : {std::pair{ResignSingle, 270}, {ResignGammon, 271},
+                                        {ResignBackgammon, 272}, {ResignMatch, 273}})
+        if (question.find(platform::toUi(Text(textNo)).toStdString()) != std::string::npos)
+            kind = std::to_string(named);
+    const std::size_t index = static_cast<std::size_t>(resignationsAnswered++);
+    const bool accept = index < m_plan.resignAnswers.size() && m_plan.resignAnswers[index];
+    m_lines.push_back(std::to_string(gamesSeen) + (m_plan.inviterSide ? " invitee" : " inviter") +
+                      " resigns " + kind + ": " + (accept ? "accepted" : "refused"));
+    boxTexts.push_back(question);
+    click(accept ? box.Button1 : box.Button2);
 }
 
 } // namespace e2e

@@ -19,8 +19,21 @@
 #include <vector>
 
 class TMainForm;
+class TMessageDlg;
+class TResignDlg;
 
 namespace e2e {
+
+// How an invitation that starts no match ends: the invitee refuses it, or the inviter cancels it
+// once the invitee's dialog shows it.
+enum class Declined { Refused, Cancelled };
+
+// A resignation this client offers: its kind (1 single game, 2 gammon, 3 backgammon, 1000 the match)
+// at its first turn of that game (from 0) after the opening roll, one offer a turn.
+struct ResignOffer {
+    int game = 0;
+    int kind = 1;
+};
 
 struct ClientPlan {
     std::string login;
@@ -30,6 +43,15 @@ struct ClientPlan {
     bool inviterSide = true; // the positions are written from this client's side
     int offerInGame = -1;    // the game (from 0) at whose first chance this client doubles
     std::string positionsFile;
+    // The invitations before the one that starts the match, in the order the inviter sends them.
+    std::vector<Declined> declined;
+    // The invitee turns the invitation that starts the match into one of this length (0: accepts it).
+    int counterPoints = 0;
+    // Where each client says what the other must wait for: that the invitee's dialog shows an
+    // invitation (for the inviter to cancel it then), that it has seen a game end.
+    std::string handshakeDir;
+    std::vector<ResignOffer> resignOffers;     // made in this order
+    std::vector<bool> resignAnswers;           // to the opponent's offers, in order: true accepts
 };
 
 class ClientDriver {
@@ -46,6 +68,7 @@ public:
     std::vector<std::string> boxTexts; // what the boxes closed said
     int offersMade = 0;
     int offersTaken = 0;
+    int resignationsAnswered = 0;
 
 private:
     void tick();
@@ -53,6 +76,15 @@ private:
     bool inLobby();
     void inMatch();
     void answerBox(QWidget* modal);
+    // The invitation dialog as the inviter waiting for the answer, and as the invitee.
+    void awaitAnswer();
+    bool answerInvitation();
+    // The resignation planned for this turn offered through the resign command; false when none is.
+    bool offerResignation();
+    void chooseResignation(TResignDlg& resign);
+    void answerResignation(TMessageDlg& box);
+    std::string handshakeFile() const;
+    bool bothSawGameEnd();
     void recordGame();
     void playStep();
     void writePositions() const;
@@ -78,6 +110,12 @@ private:
     } m_phase = Phase::LogIn;
     bool m_matchSeen = false;
     bool m_offered = false;
+    std::size_t m_round = 0; // the invitation under way, an index into the plan's `declined`
+    bool m_handshakeWritten = false;
+    int m_gameEndSaid = -1; // the last game whose end this client has told the other
+    std::size_t m_nextResignOffer = 0;
+    bool m_resignedThisTurn = false;
+    bool m_resignDialogSeen = false;
     // The play being clicked: its steps and where it stands.
     const void* m_planned = nullptr;
     std::uint8_t m_from[5] = {};
