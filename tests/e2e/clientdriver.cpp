@@ -87,6 +87,14 @@ QPoint dieClick(int die) {
 // The invitee's answer when he refuses; its accent must reach the inviter as typed.
 const QString RefusalAnswer = QStringLiteral("Pas ce soir, désolé");
 
+// What a box says: the texts of its labels, in order.
+std::string labelsText(const QWidget& box) {
+    std::string text;
+    for (const QLabel* label : box.findChildren<QLabel*>())
+        text += label->text().toStdString() + " ";
+    return text;
+}
+
 bool dialogOn(int page) {
     return InvDlg && InvDlg->isVisible() && InvDlg->page() == page;
 }
@@ -300,23 +308,20 @@ std::string ClientDriver::handshakeFile() const {
     return m_plan.handshakeDir + "/invitation" + std::to_string(m_round) + ".shown";
 }
 
-// A client may see the game end before the other one: it plays the other's forced last roll itself
-// without waiting for him. Left at once, it would end the match under the other's feet (who then
-// hears that his opponent has gone), so each waits at the result box until the other shows his.
-bool ClientDriver::bothSawGameEnd() {
+// Says `step` to the other client (once) and tells whether he has said it too. Without a handshake
+// folder the clients do not wait for each other.
+bool ClientDriver::bothAt(const std::string& step) {
     if (m_plan.handshakeDir.empty()) return true;
-    const std::string game = ".game" + std::to_string(gamesSeen);
-    if (m_gameEndSaid != gamesSeen)
-        if (core::writeFileAtomic(m_plan.handshakeDir + "/" + m_plan.login + game, "over\n"))
-            m_gameEndSaid = gamesSeen;
-    return core::readFile(m_plan.handshakeDir + "/" + OpponentName + game).has_value();
+    if (!m_said.contains(step) && core::writeFileAtomic(m_plan.handshakeDir + "/" + m_plan.login + step, "\n"))
+        m_said.insert(step);
+    return core::readFile(m_plan.handshakeDir + "/" + OpponentName + step).has_value();
 }
 
 void ClientDriver::answerBox(QWidget* modal) {
     if (auto* resign = qobject_cast<TResignDlg*>(modal)) {
         chooseResignation(*resign);
-    } else if (auto* box = qobject_cast<TMessageDlg*>(modal); box && MatchMode && !box->Button2->isHidden()) {
-        answerResignation(*box); // the one question with two buttons that a match asks
+    } else if (auto* box = qobject_cast<TMessageDlg*>(modal); box && resignationAsked(*box) != 0) {
+        answerResignation(*box);
     } else if (auto* offer = qobject_cast<TDoubleDlg*>(modal)) {
         ++offersTaken;
         click(offer->Button1);
@@ -325,7 +330,10 @@ void ClientDriver::answerBox(QWidget* modal) {
         const board::MatchInfo& match = result->record();
         const bool matchOver = std::max(match.scores[1], match.scores[2]) >= match.length;
         if (!matchOver && !result->Button1->isEnabled()) return;
-        if (!bothSawGameEnd()) return;
+        // A client may see the game end before the other one: it plays the other's forced last roll
+        // itself, without waiting for him. Gone on at once, it would end the match under the other's
+        // feet (who then hears that his opponent has left), so each waits until the other is here.
+        if (!bothAt(".game" + std::to_string(gamesSeen) + ".over")) return;
         recordGame();
         const int own = match.scores[1];
         const int other = match.scores[2];
@@ -337,10 +345,7 @@ void ClientDriver::answerBox(QWidget* modal) {
         click(matchOver ? result->Button4 : result->Button1);
     } else if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("Button1"))) {
         ++boxesClosed;
-        std::string text;
-        for (const QLabel* label : modal->findChildren<QLabel*>())
-            text += label->text().toStdString() + " ";
-        boxTexts.push_back(text);
+        boxTexts.push_back(labelsText(*modal));
         click(ok);
     }
 }
@@ -390,6 +395,8 @@ void ClientDriver::inMatch() {
         debugLine("  end of turn confirmed, answer " + std::to_string(MoveConfirmAnswer));
         return;
     }
+    if (GameState == StateTurnStart || GameState == StateMoving)
+        bothAt(".game" + std::to_string(gamesSeen) + ".begun");
     if (GameBusy || EngineThinking || SideToPlay != 1) return;
     switch (GameState) {
     case StateGameReady:
@@ -447,6 +454,9 @@ bool ClientDriver::offerResignation() {
         return false;
     const ResignOffer offer = m_plan.resignOffers[m_nextResignOffer];
     if (offer.game != gamesSeen) return false;
+    // The other client takes an offer only once his game has begun (he may still be on the last
+    // game's result box); an offer he drops would wait for its answer for ever.
+    if (!bothAt(".game" + std::to_string(gamesSeen) + ".begun")) return false;
     m_resignedThisTurn = true;
     m_resignDialogSeen = false;
     const std::string line = std::to_string(gamesSeen) + (m_plan.inviterSide ? " inviter" : " invitee") +
@@ -474,25 +484,30 @@ void ClientDriver::chooseResignation(TResignDlg& resign) {
         click(resign.Button4);
         return;
     }
-    click(choice);
+    // On its round mark: the button's width runs past its caption, and a click there misses it.
+    QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(8, choice->height() / 2));
+    if (!choice->isChecked()) failure = "the resignation of kind " + std::to_string(kind) + " was not chosen";
     click(resign.Button1);
 }
 
-// The opponent's offer: its kind read from the question, the answer the plan's next one.
+// The kind of resignation a box asks about, read from its question; 0 when it asks none.
+int ClientDriver::resignationAsked(const TMessageDlg& box) {
+    if (box.Button2->isHidden()) return 0;
+    const std::string question = labelsText(box);
+    for (const auto& [kind, textNo] : {std::pair{ResignSingle, 270}, {ResignGammon, 271},
+                                       {ResignBackgammon, 272}, {ResignMatch, 273}})
+        if (question.find(platform::toUi(Text(textNo)).toStdString()) != std::string::npos) return kind;
+    return 0;
+}
+
+// The opponent's offer, answered with the plan's next answer.
 void ClientDriver::answerResignation(TMessageDlg& box) {
-    std::string question;
-    for (const QLabel* label : box.Labels)
-        question += label->text().toStdString() + " ";
-    std::string kind = "?";
-    for (const auto& [named, textNo] : {std::pair{ResignSingle, 270}, {ResignGammon, 271},
-                                        {ResignBackgammon, 272}, {ResignMatch, 273}})
-        if (question.find(platform::toUi(Text(textNo)).toStdString()) != std::string::npos)
-            kind = std::to_string(named);
     const std::size_t index = static_cast<std::size_t>(resignationsAnswered++);
     const bool accept = index < m_plan.resignAnswers.size() && m_plan.resignAnswers[index];
     m_lines.push_back(std::to_string(gamesSeen) + (m_plan.inviterSide ? " invitee" : " inviter") +
-                      " resigns " + kind + ": " + (accept ? "accepted" : "refused"));
-    boxTexts.push_back(question);
+                      " resigns " + std::to_string(resignationAsked(box)) + ": " +
+                      (accept ? "accepted" : "refused"));
+    boxTexts.push_back(labelsText(box));
     click(accept ? box.Button1 : box.Button2);
 }
 

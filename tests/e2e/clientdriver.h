@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ struct ClientPlan {
     // The invitee turns the invitation that starts the match into one of this length (0: accepts it).
     int counterPoints = 0;
     // Where each client says what the other must wait for: that the invitee's dialog shows an
-    // invitation (for the inviter to cancel it then), that it has seen a game end.
+    // invitation (for the inviter to cancel it then), that a game has begun, that it has ended.
     std::string handshakeDir;
     std::vector<ResignOffer> resignOffers;     // made in this order
     std::vector<bool> resignAnswers;           // to the opponent's offers, in order: true accepts
@@ -82,9 +83,10 @@ private:
     // The resignation planned for this turn offered through the resign command; false when none is.
     bool offerResignation();
     void chooseResignation(TResignDlg& resign);
+    static int resignationAsked(const TMessageDlg& box);
     void answerResignation(TMessageDlg& box);
     std::string handshakeFile() const;
-    bool bothSawGameEnd();
+    bool bothAt(const std::string& step);
     void recordGame();
     void playStep();
     void writePositions() const;
@@ -112,7 +114,7 @@ private:
     bool m_offered = false;
     std::size_t m_round = 0; // the invitation under way, an index into the plan's `declined`
     bool m_handshakeWritten = false;
-    int m_gameEndSaid = -1; // the last game whose end this client has told the other
+    std::set<std::string> m_said; // the steps this client has told the other
     std::size_t m_nextResignOffer = 0;
     bool m_resignedThisTurn = false;
     bool m_resignDialogSeen = false;

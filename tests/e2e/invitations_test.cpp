@@ -9,17 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
-
-// The control port's lines of the matches the server holds ("no=...") and their positions.
-std::vector<std::string> matchLines(const std::vector<std::string>& listed) {
-    std::vector<std::string> lines;
-    std::copy_if(listed.begin(), listed.end(), std::back_inserter(lines),
-                 [](const std::string& line) { return line.starts_with("no="); });
-    return lines;
-}
 
 TEST_F(TwoClientsTest, ARefusedAndACancelledInvitationStartNothingAndACounterProposalStartsItsMatch) {
     addAccount("anna");
@@ -51,9 +41,9 @@ TEST_F(TwoClientsTest, ARefusedAndACancelledInvitationStartNothingAndACounterPro
     expectSamePositions(seenByInviter, seenByInvitee);
 
     // The server started the one match, with the invitee's length.
-    const std::vector<std::string> matches = matchLines(ctl("match list"));
-    ASSERT_EQ(matches.size(), 1u);
-    EXPECT_NE(matches[0].find(" length=1 "), std::string::npos) << matches[0];
+    const std::vector<std::string> held = matches();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_NE(held[0].find(" length=1 "), std::string::npos) << held[0];
 }
 
 } // namespace

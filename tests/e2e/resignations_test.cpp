@@ -56,6 +56,11 @@ TEST_F(TwoClientsTest, EachKindOfResignationOfferedAndAnsweredMovesTheScoreAlike
                             "3 invitee resigns 1000: accepted",
                             "score 7 4 of 7",
                         }));
+    // The server counted the same points, whichever role each player had.
+    const std::vector<std::string> held = matches();
+    ASSERT_EQ(held.size(), 1u);
+    const bool annaFirst = held[0].find(" p0=anna ") != std::string::npos;
+    EXPECT_NE(held[0].find(annaFirst ? " s0=7 s1=4 " : " s0=4 s1=7 "), std::string::npos) << held[0];
 }
 
 } // namespace

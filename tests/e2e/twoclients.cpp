@@ -65,6 +65,13 @@ std::vector<std::string> TwoClientsTest::positions(const Client& client) {
     return lines;
 }
 
+std::vector<std::string> TwoClientsTest::matches() {
+    std::vector<std::string> lines;
+    for (const std::string& line : ctl("match list"))
+        if (line.starts_with("no=")) lines.push_back(line);
+    return lines;
+}
+
 std::string TwoClientsTest::handshakeDir() {
     const std::string dir = dataDir + "handshakes";
     std::filesystem::create_directories(dir);

@@ -36,6 +36,8 @@ protected:
     // Waits for the client's end, killing it past the limit; its output when it failed.
     static std::string finish(Client& client, int limitMs);
     static std::vector<std::string> positions(const Client& client);
+    // The server's line of each match it holds ("no=... p0=... length=... s0=... s1=...").
+    std::vector<std::string> matches();
     // A folder, made for this test, through which the two clients wait for each other.
     std::string handshakeDir();
     void TearDown() override;
