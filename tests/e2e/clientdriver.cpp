@@ -249,16 +249,15 @@ void ClientDriver::awaitAnswer() {
         click(InvDlg->Button4);
     } else if (dialogOn(TInvDlg::PageWaiting)) {
         // Cancelled only once the invitee shows the invitation, so that his dialog is the one told.
-        if (!declining || m_plan.declined[m_round] != Declined::Cancelled ||
-            !core::readFile(handshakeFile()))
+        if (!declining || m_plan.declined[m_round] != Declined::Cancelled || !core::readFile(handshakeFile()))
             return;
         click(InvDlg->Button6);
         m_lines.push_back("invitation " + std::to_string(m_round) + " cancelled");
         ++m_round;
         m_phase = Phase::Invite;
     } else if (dialogOn(TInvDlg::PageRefused)) {
-        m_lines.push_back("invitation " + std::to_string(m_round) + " refused: " +
-                          InvDlg->Memo4->toPlainText().toStdString());
+        m_lines.push_back("invitation " + std::to_string(m_round) +
+                          " refused: " + InvDlg->Memo4->toPlainText().toStdString());
         click(InvDlg->Button8);
         ++m_round;
         m_phase = Phase::Invite;
@@ -312,7 +311,8 @@ std::string ClientDriver::handshakeFile() const {
 // folder the clients do not wait for each other.
 bool ClientDriver::bothAt(const std::string& step) {
     if (m_plan.handshakeDir.empty()) return true;
-    if (!m_said.contains(step) && core::writeFileAtomic(m_plan.handshakeDir + "/" + m_plan.login + step, "\n"))
+    if (!m_said.contains(step) &&
+        core::writeFileAtomic(m_plan.handshakeDir + "/" + m_plan.login + step, "\n"))
         m_said.insert(step);
     return core::readFile(m_plan.handshakeDir + "/" + OpponentName + step).has_value();
 }
@@ -494,8 +494,8 @@ void ClientDriver::chooseResignation(TResignDlg& resign) {
 int ClientDriver::resignationAsked(const TMessageDlg& box) {
     if (box.Button2->isHidden()) return 0;
     const std::string question = labelsText(box);
-    for (const auto& [kind, textNo] : {std::pair{ResignSingle, 270}, {ResignGammon, 271},
-                                       {ResignBackgammon, 272}, {ResignMatch, 273}})
+    for (const auto& [kind, textNo] :
+         {std::pair{ResignSingle, 270}, {ResignGammon, 271}, {ResignBackgammon, 272}, {ResignMatch, 273}})
         if (question.find(platform::toUi(Text(textNo)).toStdString()) != std::string::npos) return kind;
     return 0;
 }

@@ -51,8 +51,8 @@ struct ClientPlan {
     // Where each client says what the other must wait for: that the invitee's dialog shows an
     // invitation (for the inviter to cancel it then), that a game has begun, that it has ended.
     std::string handshakeDir;
-    std::vector<ResignOffer> resignOffers;     // made in this order
-    std::vector<bool> resignAnswers;           // to the opponent's offers, in order: true accepts
+    std::vector<ResignOffer> resignOffers; // made in this order
+    std::vector<bool> resignAnswers;       // to the opponent's offers, in order: true accepts
 };
 
 class ClientDriver {

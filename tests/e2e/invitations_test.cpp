@@ -12,22 +12,12 @@
 namespace {
 
 TEST_F(TwoClientsTest, ARefusedAndACancelledInvitationStartNothingAndACounterProposalStartsItsMatch) {
-    addAccount("anna");
-    addAccount("bob");
     e2e::ClientPlan plan;
     plan.points = 3;
     plan.declined = {e2e::Declined::Refused, e2e::Declined::Cancelled};
     plan.counterPoints = 1;
     plan.handshakeDir = handshakeDir();
-    inviter.login = "anna";
-    inviter.invitee = "bob";
-    inviter.environment = e2e::planEnvironment(plan);
-    invitee.login = "bob";
-    invitee.environment = inviter.environment;
-    start(invitee);
-    start(inviter);
-    EXPECT_EQ(finish(inviter, 60000), "");
-    EXPECT_EQ(finish(invitee, 30000), "");
+    annaInvitesBob(plan, plan);
 
     const std::vector<std::string> seenByInviter = positions(inviter);
     const std::vector<std::string> seenByInvitee = positions(invitee);

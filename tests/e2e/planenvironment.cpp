@@ -7,7 +7,7 @@ namespace e2e {
 
 namespace {
 
-constexpr const char* PointsVariable = "BREVALUNE_E2E_POINTS";     // the length the inviter proposes
+constexpr const char* PointsVariable = "BREVALUNE_E2E_POINTS";       // the length the inviter proposes
 constexpr const char* DeclinedVariable = "BREVALUNE_E2E_DECLINED";   // "R" refused, "C" cancelled
 constexpr const char* CounterVariable = "BREVALUNE_E2E_COUNTER";     // points, 0 for none
 constexpr const char* HandshakeVariable = "BREVALUNE_E2E_HANDSHAKE"; // a folder

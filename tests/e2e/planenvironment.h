@@ -1,8 +1,8 @@
 #pragma once
 
 // The parts of a client's plan that the test process hands to a client process in its environment:
-// the length proposed, the invitations declined before the match, the counter-proposal, the resignations offered and the
-// answers to the opponent's.
+// the length proposed, the invitations declined before the match, the counter-proposal, the resignations
+// offered and the answers to the opponent's.
 
 #include "clientdriver.h"
 

@@ -13,8 +13,6 @@
 namespace {
 
 TEST_F(TwoClientsTest, EachKindOfResignationOfferedAndAnsweredMovesTheScoreAlikeOnBothSides) {
-    addAccount("anna");
-    addAccount("bob");
     // A 7-point match, no doubling: game 0 anna resigns a gammon (refused) then a single game (1 to
     // bob); game 1 bob resigns a gammon (2 to anna); game 2 anna resigns a backgammon (3 to bob, 4-2);
     // game 3 bob resigns the match (refused), then again: anna wins the match.
@@ -27,15 +25,7 @@ TEST_F(TwoClientsTest, EachKindOfResignationOfferedAndAnsweredMovesTheScoreAlike
     bob.handshakeDir = anna.handshakeDir;
     bob.resignOffers = {{1, 2}, {3, 1000}, {3, 1000}};
     bob.resignAnswers = {false, true, true};
-    inviter.login = "anna";
-    inviter.invitee = "bob";
-    inviter.environment = e2e::planEnvironment(anna);
-    invitee.login = "bob";
-    invitee.environment = e2e::planEnvironment(bob);
-    start(invitee);
-    start(inviter);
-    EXPECT_EQ(finish(inviter, 60000), "");
-    EXPECT_EQ(finish(invitee, 30000), "");
+    annaInvitesBob(anna, bob);
 
     const std::vector<std::string> seenByInviter = positions(inviter);
     const std::vector<std::string> seenByInvitee = positions(invitee);

@@ -1,5 +1,7 @@
 #include "twoclients.h"
 
+#include "planenvironment.h"
+
 #include "foundation/core/files.h"
 
 #include <QCoreApplication>
@@ -20,6 +22,22 @@ void expectSamePositions(const std::vector<std::string>& inviter, const std::vec
         }
     EXPECT_EQ(inviter.size(), invitee.size()) << "last lines: " << (inviter.empty() ? "" : inviter.back())
                                               << " | " << (invitee.empty() ? "" : invitee.back());
+}
+
+void TwoClientsTest::annaInvitesBob(const e2e::ClientPlan& annaPart, const e2e::ClientPlan& bobPart) {
+    addAccount("anna");
+    addAccount("bob");
+    inviter.login = "anna";
+    inviter.invitee = "bob";
+    inviter.offerInGame = annaPart.offerInGame;
+    inviter.environment = e2e::planEnvironment(annaPart);
+    invitee.login = "bob";
+    invitee.offerInGame = bobPart.offerInGame;
+    invitee.environment = e2e::planEnvironment(bobPart);
+    start(invitee);
+    start(inviter);
+    EXPECT_EQ(finish(inviter, 60000), "");
+    EXPECT_EQ(finish(invitee, 30000), "");
 }
 
 void TwoClientsTest::start(Client& client) {

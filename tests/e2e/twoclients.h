@@ -4,6 +4,7 @@
 // (this same program run again with a filter that picks the client's test and the client's part in
 // the environment), their end and what they saw.
 
+#include "clientdriver.h"
 #include "serverfixture.h"
 
 #include <QProcess>
@@ -32,6 +33,9 @@ void expectSamePositions(const std::vector<std::string>& inviter, const std::vec
 
 class TwoClientsTest : public LocalServerTest {
 protected:
+    // The accounts anna and bob made, both clients started with their parts (the invitee first,
+    // so that he is there when anna looks for him) and waited for: anna invites bob.
+    void annaInvitesBob(const e2e::ClientPlan& annaPart, const e2e::ClientPlan& bobPart);
     void start(Client& client);
     // Waits for the client's end, killing it past the limit; its output when it failed.
     static std::string finish(Client& client, int limitMs);

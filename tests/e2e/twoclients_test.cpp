@@ -15,21 +15,16 @@
 #include "board/doubledlg.h"
 #include "board/lastingwindows.h"
 #include "board/mainform.h"
-#include "foundation/core/files.h"
 #include "foundation/core/globals.h"
 #include "lobby/openlobby.h"
 #include "lobby/servdlg.h"
 #include "net/lobbyhooks.h"
 #include "net/trace.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace {
 
@@ -99,17 +94,13 @@ TEST_F(ClientProcess, PlaysItsPart) {
 // ---- The test's side ---------------------------------------------------------------------------
 
 TEST_F(TwoClientsTest, AnInvitationFromTheLobbyStartsAMatchBothPlayToTheEnd) {
-    addAccount("anna");
-    addAccount("bob");
-    inviter.login = "anna";
-    inviter.invitee = "bob";
-    inviter.offerInGame = 0;
-    invitee.login = "bob";
-    invitee.offerInGame = 1;
-    start(invitee);
-    start(inviter);
-    EXPECT_EQ(finish(inviter, 60000), "");
-    EXPECT_EQ(finish(invitee, 30000), "");
+    e2e::ClientPlan anna;
+    anna.offerInGame = 0;
+    anna.handshakeDir = handshakeDir();
+    e2e::ClientPlan bob;
+    bob.offerInGame = 1;
+    bob.handshakeDir = anna.handshakeDir;
+    annaInvitesBob(anna, bob);
     const std::vector<std::string> seenByInviter = positions(inviter);
     const std::vector<std::string> seenByInvitee = positions(invitee);
     EXPECT_GT(seenByInviter.size(), 20u);
