@@ -457,6 +457,8 @@ bool ClientDriver::offerResignation() {
     // The other client takes an offer only once his game has begun (he may still be on the last
     // game's result box); an offer he drops would wait for its answer for ever.
     if (!bothAt(".game" + std::to_string(gamesSeen) + ".begun")) return false;
+    // Not offered on a forced play (the other client has played it already): at a later turn.
+    if (!m_form.Abandonner1->isEnabled()) return false;
     m_resignedThisTurn = true;
     m_resignDialogSeen = false;
     const std::string line = std::to_string(gamesSeen) + (m_plan.inviterSide ? " inviter" : " invitee") +
