@@ -353,13 +353,22 @@ void ClientDriver::answerBox(QWidget* modal) {
 // The game's record, turn by turn, as the mover sees it (so that both clients write the same line),
 // and the board it ended on as the inviter sees it.
 void ClientDriver::recordGame() {
+    // A resignation is offered after its turn's roll, before the first step. The other client may take
+    // it before his own game has come to that roll (he rolls the opponent's dice as well, at the turn's
+    // start), so the roll the resignation stopped is known on one side only and is not written.
+    const TRecordNode* stoppedRoll = nullptr;
+    for (const TRecordNode* turn = GameRecord.First(); turn; turn = TGameRecord::NextOf(turn))
+        if (m_resignedBy != 0 && turn->Player == m_resignedBy)
+            stoppedRoll = turn->StepCount == 0 ? turn : nullptr;
+    m_resignedBy = 0;
     for (const TRecordNode* turn = GameRecord.First(); turn; turn = TGameRecord::NextOf(turn)) {
-        if (turn->Die1 == 0 && !turn->Doubled) continue; // the turn after the last, never rolled
+        const bool rolled = turn->Die1 != 0 && turn != stoppedRoll;
+        if (!rolled && !turn->Doubled) continue; // the turn after the last, never rolled
         const bool ownTurn = turn->Player == 1;
-        std::string line = std::to_string(gamesSeen) +
-                           (ownTurn == m_plan.inviterSide ? " inviter " : " invitee ") +
-                           std::to_string(turn->Die1) + "-" + std::to_string(turn->Die2) + " cube " +
-                           std::to_string(std::abs(turn->Cube)) + (turn->Doubled ? " doubled" : "") + ":";
+        std::string line =
+            std::to_string(gamesSeen) + (ownTurn == m_plan.inviterSide ? " inviter " : " invitee ") +
+            std::to_string(rolled ? turn->Die1 : 0) + "-" + std::to_string(rolled ? turn->Die2 : 0) +
+            " cube " + std::to_string(std::abs(turn->Cube)) + (turn->Doubled ? " doubled" : "") + ":";
         for (int step = 1; step <= turn->StepCount; ++step) {
             const int from = turn->From[static_cast<std::size_t>(step)];
             line += " " + std::to_string(ownTurn ? from : 25 - from) + "/" +
@@ -470,6 +479,7 @@ bool ClientDriver::offerResignation() {
     }
     // Accepted, the game is over; refused, the turn goes on.
     m_lines.push_back(line + (GameOver ? "accepted" : "refused"));
+    if (GameOver) m_resignedBy = 1;
     ++m_nextResignOffer;
     return true;
 }
@@ -510,6 +520,7 @@ void ClientDriver::answerResignation(TMessageDlg& box) {
                       " resigns " + std::to_string(resignationAsked(box)) + ": " +
                       (accept ? "accepted" : "refused"));
     boxTexts.push_back(labelsText(box));
+    if (accept) m_resignedBy = 2;
     click(accept ? box.Button1 : box.Button2);
 }
 

@@ -118,6 +118,7 @@ private:
     std::size_t m_nextResignOffer = 0;
     bool m_resignedThisTurn = false;
     bool m_resignDialogSeen = false;
+    int m_resignedBy = 0; // the side (1: this client) whose resignation ended the game, 0: none
     // The play being clicked: its steps and where it stands.
     const void* m_planned = nullptr;
     std::uint8_t m_from[5] = {};
