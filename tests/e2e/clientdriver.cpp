@@ -334,6 +334,9 @@ void ClientDriver::answerBox(QWidget* modal) {
         // itself, without waiting for him. Gone on at once, it would end the match under the other's
         // feet (who then hears that his opponent has left), so each waits until the other is here.
         if (!bothAt(".game" + std::to_string(gamesSeen) + ".over")) return;
+        if (!m_resultHeld.isValid()) m_resultHeld.start();
+        if (!matchOver && m_resultHeld.elapsed() < m_plan.holdResultMs) return;
+        m_resultHeld.invalidate();
         recordGame();
         const int own = match.scores[1];
         const int other = match.scores[2];
@@ -465,7 +468,7 @@ bool ClientDriver::offerResignation() {
     if (offer.game != gamesSeen) return false;
     // The other client takes an offer only once his game has begun (he may still be on the last
     // game's result box); an offer he drops would wait for its answer for ever.
-    if (!bothAt(".game" + std::to_string(gamesSeen) + ".begun")) return false;
+    if (!offer.unawaited && !bothAt(".game" + std::to_string(gamesSeen) + ".begun")) return false;
     // Not offered on a forced play (the other client has played it already): at a later turn.
     if (!m_form.Abandonner1->isEnabled()) return false;
     m_resignedThisTurn = true;

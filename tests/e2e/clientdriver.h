@@ -34,6 +34,8 @@ enum class Declined { Refused, Cancelled };
 struct ResignOffer {
     int game = 0;
     int kind = 1;
+    // Made without waiting for the other client to have begun the game.
+    bool unawaited = false;
 };
 
 struct ClientPlan {
@@ -53,6 +55,9 @@ struct ClientPlan {
     std::string handshakeDir;
     std::vector<ResignOffer> resignOffers; // made in this order
     std::vector<bool> resignAnswers;       // to the opponent's offers, in order: true accepts
+    // How long this client keeps the result box of each game but the last open once both clients
+    // have reached it, so that the other client begins the next game first.
+    int holdResultMs = 0;
 };
 
 class ClientDriver {
@@ -118,7 +123,8 @@ private:
     std::size_t m_nextResignOffer = 0;
     bool m_resignedThisTurn = false;
     bool m_resignDialogSeen = false;
-    int m_resignedBy = 0; // the side (1: this client) whose resignation ended the game, 0: none
+    QElapsedTimer m_resultHeld; // since both clients reached the result box being held
+    int m_resignedBy = 0;       // the side (1: this client) whose resignation ended the game, 0: none
     // The play being clicked: its steps and where it stands.
     const void* m_planned = nullptr;
     std::uint8_t m_from[5] = {};

@@ -11,7 +11,8 @@ constexpr const char* PointsVariable = "BREVALUNE_E2E_POINTS";       // the leng
 constexpr const char* DeclinedVariable = "BREVALUNE_E2E_DECLINED";   // "R" refused, "C" cancelled
 constexpr const char* CounterVariable = "BREVALUNE_E2E_COUNTER";     // points, 0 for none
 constexpr const char* HandshakeVariable = "BREVALUNE_E2E_HANDSHAKE"; // a folder
-constexpr const char* OffersVariable = "BREVALUNE_E2E_RESIGN";       // "game:kind" separated by blanks
+constexpr const char* OffersVariable = "BREVALUNE_E2E_RESIGN";       // "game:kind[:u]" separated by blanks
+constexpr const char* HoldVariable = "BREVALUNE_E2E_HOLD";           // milliseconds
 constexpr const char* AnswersVariable = "BREVALUNE_E2E_ANSWERS";     // "1" accepts, "0" refuses
 
 std::string variable(const char* name) {
@@ -26,7 +27,8 @@ std::vector<std::pair<std::string, std::string>> planEnvironment(const ClientPla
     for (const Declined end : plan.declined)
         declined += end == Declined::Refused ? 'R' : 'C';
     for (const ResignOffer& offer : plan.resignOffers)
-        offers += std::to_string(offer.game) + ":" + std::to_string(offer.kind) + " ";
+        offers +=
+            std::to_string(offer.game) + ":" + std::to_string(offer.kind) + (offer.unawaited ? ":u " : " ");
     for (const bool accept : plan.resignAnswers)
         answers += accept ? '1' : '0';
     return {{PointsVariable, std::to_string(plan.points)},
@@ -34,7 +36,8 @@ std::vector<std::pair<std::string, std::string>> planEnvironment(const ClientPla
             {CounterVariable, std::to_string(plan.counterPoints)},
             {HandshakeVariable, plan.handshakeDir},
             {OffersVariable, offers},
-            {AnswersVariable, answers}};
+            {AnswersVariable, answers},
+            {HoldVariable, std::to_string(plan.holdResultMs)}};
 }
 
 void readPlanEnvironment(ClientPlan& plan) {
@@ -46,10 +49,11 @@ void readPlanEnvironment(ClientPlan& plan) {
     plan.handshakeDir = variable(HandshakeVariable);
     std::istringstream offers(variable(OffersVariable));
     for (std::string offer; offers >> offer;)
-        plan.resignOffers.push_back(
-            {std::stoi(offer.substr(0, offer.find(':'))), std::stoi(offer.substr(offer.find(':') + 1))});
+        plan.resignOffers.push_back({std::stoi(offer.substr(0, offer.find(':'))),
+                                     std::stoi(offer.substr(offer.find(':') + 1)), offer.ends_with(":u")});
     for (const char answer : variable(AnswersVariable))
         plan.resignAnswers.push_back(answer == '1');
+    if (const std::string hold = variable(HoldVariable); !hold.empty()) plan.holdResultMs = std::stoi(hold);
 }
 
 } // namespace e2e

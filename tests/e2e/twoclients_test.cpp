@@ -21,7 +21,6 @@
 #include "net/lobbyhooks.h"
 #include "net/trace.h"
 
-
 #include <gtest/gtest.h>
 
 #include <memory>
