@@ -21,6 +21,7 @@
 #include "net/lobbyhooks.h"
 #include "net/trace.h"
 
+
 #include <gtest/gtest.h>
 
 #include <memory>
