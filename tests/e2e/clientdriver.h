@@ -15,12 +15,28 @@
 #include <QTimer>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 class TMainForm;
+class TMessageDlg;
+class TResignDlg;
 
 namespace e2e {
+
+// How an invitation that starts no match ends: the invitee refuses it, or the inviter cancels it
+// once the invitee's dialog shows it.
+enum class Declined { Refused, Cancelled };
+
+// A resignation this client offers: its kind (1 single game, 2 gammon, 3 backgammon, 1000 the match)
+// at its first turn of that game (from 0) after the opening roll, one offer a turn.
+struct ResignOffer {
+    int game = 0;
+    int kind = 1;
+    // Made without waiting for the other client to have begun the game.
+    bool unawaited = false;
+};
 
 struct ClientPlan {
     std::string login;
@@ -30,6 +46,18 @@ struct ClientPlan {
     bool inviterSide = true; // the positions are written from this client's side
     int offerInGame = -1;    // the game (from 0) at whose first chance this client doubles
     std::string positionsFile;
+    // The invitations before the one that starts the match, in the order the inviter sends them.
+    std::vector<Declined> declined;
+    // The invitee turns the invitation that starts the match into one of this length (0: accepts it).
+    int counterPoints = 0;
+    // Where each client says what the other must wait for: that the invitee's dialog shows an
+    // invitation (for the inviter to cancel it then), that a game has begun, that it has ended.
+    std::string handshakeDir;
+    std::vector<ResignOffer> resignOffers; // made in this order
+    std::vector<bool> resignAnswers;       // to the opponent's offers, in order: true accepts
+    // How long this client keeps the result box of each game but the last open once both clients
+    // have reached it, so that the other client begins the next game first.
+    int holdResultMs = 0;
 };
 
 class ClientDriver {
@@ -46,6 +74,7 @@ public:
     std::vector<std::string> boxTexts; // what the boxes closed said
     int offersMade = 0;
     int offersTaken = 0;
+    int resignationsAnswered = 0;
 
 private:
     void tick();
@@ -53,6 +82,16 @@ private:
     bool inLobby();
     void inMatch();
     void answerBox(QWidget* modal);
+    // The invitation dialog as the inviter waiting for the answer, and as the invitee.
+    void awaitAnswer();
+    bool answerInvitation();
+    // The resignation planned for this turn offered through the resign command; false when none is.
+    bool offerResignation();
+    void chooseResignation(TResignDlg& resign);
+    static int resignationAsked(const TMessageDlg& box);
+    void answerResignation(TMessageDlg& box);
+    std::string handshakeFile() const;
+    bool bothAt(const std::string& step);
     void recordGame();
     void playStep();
     void writePositions() const;
@@ -78,6 +117,14 @@ private:
     } m_phase = Phase::LogIn;
     bool m_matchSeen = false;
     bool m_offered = false;
+    std::size_t m_round = 0; // the invitation under way, an index into the plan's `declined`
+    bool m_handshakeWritten = false;
+    std::set<std::string> m_said; // the steps this client has told the other
+    std::size_t m_nextResignOffer = 0;
+    bool m_resignedThisTurn = false;
+    bool m_resignDialogSeen = false;
+    QElapsedTimer m_resultHeld; // since both clients reached the result box being held
+    int m_resignedBy = 0;       // the side (1: this client) whose resignation ended the game, 0: none
     // The play being clicked: its steps and where it stands.
     const void* m_planned = nullptr;
     std::uint8_t m_from[5] = {};
