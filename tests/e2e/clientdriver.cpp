@@ -226,6 +226,7 @@ void ClientDriver::answerBox(QWidget* modal) {
         const board::MatchInfo& match = result->record();
         const bool matchOver = std::max(match.scores[1], match.scores[2]) >= match.length;
         if (!matchOver && !result->Button1->isEnabled()) return;
+        if (m_plan.holdAtResult && m_plan.holdAtResult(gamesSeen)) return;
         recordGame();
         const int own = match.scores[1];
         const int other = match.scores[2];
@@ -287,6 +288,7 @@ void ClientDriver::inMatch() {
         debugLine("  end of turn confirmed, answer " + std::to_string(MoveConfirmAnswer));
         return;
     }
+    if (GameState != StateTurnStart || SideToPlay != 1) m_turnCounted = false;
     if (GameBusy || EngineThinking || SideToPlay != 1) return;
     switch (GameState) {
     case StateGameReady:
@@ -294,6 +296,11 @@ void ClientDriver::inMatch() {
         break;
     case StateTurnStart:
         m_planned = nullptr; // a new turn's record node may reuse the last one's memory
+        if (!m_turnCounted) {
+            m_turnCounted = true;
+            ++m_ownTurns;
+        }
+        if (m_plan.holdAtTurn && m_plan.holdAtTurn(m_ownTurns)) break;
         if (gamesSeen == m_plan.offerInGame && !m_offered && !OpeningRoll && MayDouble()) {
             m_offered = true;
             ++offersMade;

@@ -30,6 +30,10 @@ struct ClientPlan {
     bool inviterSide = true; // the positions are written from this client's side
     int offerInGame = -1;    // the game (from 0) at whose first chance this client doubles
     std::string positionsFile;
+    // Asked at the start of each of this client's turns (numbered over the match from 1) and while a
+    // game's result box (games from 0) is open; true keeps the client standing there for this tick.
+    std::function<bool(int turn)> holdAtTurn;
+    std::function<bool(int game)> holdAtResult;
 };
 
 class ClientDriver {
@@ -78,6 +82,8 @@ private:
     } m_phase = Phase::LogIn;
     bool m_matchSeen = false;
     bool m_offered = false;
+    int m_ownTurns = 0;
+    bool m_turnCounted = false;
     // The play being clicked: its steps and where it stands.
     const void* m_planned = nullptr;
     std::uint8_t m_from[5] = {};
