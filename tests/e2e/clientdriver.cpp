@@ -11,6 +11,7 @@
 #include "engine/board.h"
 #include "engine/computer.h"
 #include "engine/gamerecord.h"
+#include "engine/moverules.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/files.h"
 #include "lobby/invdlg.h"
@@ -300,7 +301,6 @@ void ClientDriver::inMatch() {
             m_turnCounted = true;
             ++m_ownTurns;
         }
-        if (m_plan.holdAtTurn && m_plan.holdAtTurn(m_ownTurns)) break;
         if (gamesSeen == m_plan.offerInGame && !m_offered && !OpeningRoll && MayDouble()) {
             m_offered = true;
             ++offersMade;
@@ -310,6 +310,9 @@ void ClientDriver::inMatch() {
         }
         break;
     case StateMoving:
+        if (m_plan.holdAtPlay && !ForcedPlay && !CannotPlay(Checkers, 1, Dice[1], Dice[2]) &&
+            m_plan.holdAtPlay(m_ownTurns))
+            break;
         playStep();
         break;
     default:

@@ -30,9 +30,10 @@ struct ClientPlan {
     bool inviterSide = true; // the positions are written from this client's side
     int offerInGame = -1;    // the game (from 0) at whose first chance this client doubles
     std::string positionsFile;
-    // Asked at the start of each of this client's turns (numbered over the match from 1) and while a
-    // game's result box (games from 0) is open; true keeps the client standing there for this tick.
-    std::function<bool(int turn)> holdAtTurn;
+    // Asked before each step of this client's plays that the opponent waits for (not forced, its turns
+    // numbered over the match from 1) and while a game's result box (games from 0) is open; true keeps
+    // the client standing there for this tick.
+    std::function<bool(int turn)> holdAtPlay;
     std::function<bool(int game)> holdAtResult;
 };
 

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace e2e {
@@ -70,23 +71,27 @@ std::string errorsFile(const std::string& positionsFile) {
 
 // ---- The client's side -------------------------------------------------------------------------
 
-// The client stands at a hold point until the test names it in the go file; the hold file says where
-// it stands.
+// The client stands at a hold point until the test names it in the go file, once; the hold file says
+// where it stands.
 class Holds {
 public:
     explicit Holds(std::string positionsFile) : m_positionsFile(std::move(positionsFile)) {}
 
     bool at(const std::string& hold) {
+        if (m_released.count(hold)) return false;
         if (m_announced != hold) {
             core::writeFileAtomic(heldFile(m_positionsFile), hold);
             m_announced = hold;
         }
-        return core::readFile(goFile(m_positionsFile)).value_or("") != hold;
+        if (core::readFile(goFile(m_positionsFile)).value_or("") != hold) return true;
+        m_released.insert(hold);
+        return false;
     }
 
 private:
     std::string m_positionsFile;
     std::string m_announced;
+    std::set<std::string> m_released;
 };
 
 class ClientProcess : public BoardWindowTest {
@@ -134,10 +139,11 @@ TEST_F(ClientProcess, PlaysItsPart) {
     plan.offerInGame = std::stoi(variable("BREVALUNE_E2E_OFFER"));
     plan.positionsFile = variable("BREVALUNE_E2E_OUT");
     Holds holds(plan.positionsFile);
-    const std::vector<int> turns = numbersOf(variable("BREVALUNE_E2E_HOLD_TURNS"));
+    const std::vector<int> plays = numbersOf(variable("BREVALUNE_E2E_HOLD_PLAYS"));
     const std::vector<int> results = numbersOf(variable("BREVALUNE_E2E_HOLD_RESULTS"));
-    plan.holdAtTurn = [&](int turn) {
-        return std::find(turns.begin(), turns.end(), turn) != turns.end() && holds.at(turnHold(turn));
+    plan.holdAtPlay = [&](int turn) {
+        return std::any_of(plays.begin(), plays.end(),
+                           [&](int from) { return turn >= from && holds.at(playHold(from)); });
     };
     plan.holdAtResult = [&](int game) {
         return std::find(results.begin(), results.end(), game) != results.end() && holds.at(resultHold(game));
@@ -157,8 +163,8 @@ TEST_F(ClientProcess, PlaysItsPart) {
 
 // ---- The test's side ---------------------------------------------------------------------------
 
-std::string turnHold(int turn) {
-    return "turn " + std::to_string(turn);
+std::string playHold(int turn) {
+    return "play " + std::to_string(turn);
 }
 
 std::string resultHold(int game) {
@@ -174,7 +180,7 @@ void ClientProcessTest::start(Client& client) {
     environment.insert("BREVALUNE_E2E_PORT", QString::number(port()));
     environment.insert("BREVALUNE_E2E_OFFER", QString::number(client.offerInGame));
     environment.insert("BREVALUNE_E2E_OUT", QString::fromStdString(client.positionsFile));
-    environment.insert("BREVALUNE_E2E_HOLD_TURNS", QString::fromStdString(joined(client.holdAtTurns)));
+    environment.insert("BREVALUNE_E2E_HOLD_PLAYS", QString::fromStdString(joined(client.holdAtPlays)));
     environment.insert("BREVALUNE_E2E_HOLD_RESULTS", QString::fromStdString(joined(client.holdAtResults)));
     client.process->setProcessEnvironment(environment);
     // To a file, not a pipe: the test waits for one client at a time, and a pipe that nobody reads

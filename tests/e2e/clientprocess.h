@@ -6,9 +6,9 @@
 // the client's part in the environment; each writes the positions it went through, and the refusals
 // its error trace received, to files the test reads once it has ended.
 //
-// A client can be held at chosen points of its match (the start of one of its turns, a game's result
-// box): it then stands still, keeping its connection served, until the test lets it go on, so that
-// the test acts on the match in a state it knows.
+// A client can be held at chosen points of its match (a play of its own, once it has rolled and before
+// its first step; a game's result box): it then stands still, keeping its connection served, until the
+// test lets it go on, so that the test acts on the match in a state it knows.
 
 #include "serverfixture.h"
 
@@ -24,7 +24,9 @@ struct Client {
     std::string login;
     std::string invitee; // empty: wait for an invitation and accept it
     int offerInGame = -1;
-    std::vector<int> holdAtTurns;   // this client's turns (from 1, over the match) that wait at their start
+    // For each N, the first play of this client from its turn N on (turns from 1, over the match) that
+    // the opponent waits for: a forced play, or a roll that cannot be played, is no such play.
+    std::vector<int> holdAtPlays;
     std::vector<int> holdAtResults; // the games (from 0) whose result box waits
     std::string positionsFile;
     std::string outputFile;
@@ -32,7 +34,7 @@ struct Client {
 };
 
 // A hold point's name, as the client writes it when it stands there.
-std::string turnHold(int turn);
+std::string playHold(int turn);
 std::string resultHold(int game);
 
 class ClientProcessTest : public LocalServerTest {

@@ -15,8 +15,8 @@
 namespace {
 
 enum class Party { Inviter, Invitee, Server };
-// Where the inviter is held while the messages arrive: at the start of her third turn (the invitee
-// waits for her play), or at the first game's result box (no game is on).
+// Where the inviter is held while the messages arrive: at a play of hers, rolled and not yet made (the
+// invitee waits for it), or at the first game's result box (no game is on).
 enum class Moment { InviterToMove, BetweenGames };
 
 struct Misplaced {
@@ -55,6 +55,8 @@ const Misplaced Cases[] = {
      Party::Inviter, "Refused Refuse:bob:3$no (no such invitation of ours)"},
     {"a watched match's board with no watch asked for", Moment::InviterToMove, Party::Inviter, "#WatchS:x",
      Party::Inviter, "Refused WatchS:x (no watch announced)"},
+    {"a play while her own play is being made", Moment::InviterToMove, Party::Inviter, "21!", Party::Inviter,
+     "Game message out of turn refused: 21!"},
     {"a resignation offer from a stranger", Moment::InviterToMove, Party::Server, "@STo:anna:#Resign:1",
      Party::Server, "relay refused (not the opponent)"},
     {"a play from a stranger", Moment::InviterToMove, Party::Server, "@STo:bob:21!", Party::Server,
@@ -113,15 +115,17 @@ TEST_F(MisplacedMessagesTest, EachIsRefusedAndTheMatchGoesOnToItsEnd) {
     std::unique_ptr<localserver::ScriptedPeer> stranger = logIn("carol");
     inviter.login = "anna";
     inviter.invitee = "bob";
-    inviter.holdAtTurns = {3};
+    inviter.holdAtPlays = {3};
     inviter.holdAtResults = {0};
     invitee.login = "bob";
     start(invitee);
     start(inviter);
 
-    for (const auto& [moment, hold] : {std::pair{Moment::InviterToMove, e2e::turnHold(3)},
+    for (const auto& [moment, hold] : {std::pair{Moment::InviterToMove, e2e::playHold(3)},
                                        std::pair{Moment::BetweenGames, e2e::resultHold(0)}}) {
-        ASSERT_TRUE(waitHeld(inviter, hold, 30000)) << hold << "\n" << finish(inviter, 0);
+        ASSERT_TRUE(waitHeld(inviter, hold, 30000)) << hold << "\n"
+                                                    << finish(inviter, 0) << "\n"
+                                                    << finish(invitee, 0);
         for (const Misplaced& c : Cases)
             if (c.moment == moment) deliver(c, *stranger);
         release(inviter, hold);
