@@ -213,7 +213,9 @@ std::vector<std::string> ClientProcessTest::positions(const Client& client) {
 
 std::vector<std::string> ClientProcessTest::refusals(const Client& client) {
     std::vector<std::string> lines = linesOf(errorsFile(client.positionsFile));
-    std::erase_if(lines, [](const std::string& line) { return line.find("efused") == std::string::npos; });
+    std::erase_if(lines, [](const std::string& line) {
+        return line.find("efused") == std::string::npos && line.find("ignored") == std::string::npos;
+    });
     return lines;
 }
 

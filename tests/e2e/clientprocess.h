@@ -3,8 +3,8 @@
 // Real clients, each the whole program (its main window, lobby and dialogs, offscreen) in a test
 // process of its own, driven only through their input against the loopback server that the test
 // starts. The clients are this same program run again with a filter that picks the client's test and
-// the client's part in the environment; each writes the positions it went through, and the refusals
-// its error trace received, to files the test reads once it has ended.
+// the client's part in the environment; each writes the positions it went through, and the
+// refusals of its error trace, to files the test reads.
 //
 // A client can be held at chosen points of its match (a play of its own, once it has rolled and before
 // its first step; a game's result box): it then stands still, keeping its connection served, until the
@@ -45,7 +45,7 @@ protected:
     // Waits for the client's end, killing it past the limit; its output when it failed.
     static std::string finish(Client& client, int limitMs);
     static std::vector<std::string> positions(const Client& client);
-    // The lines of the client's error trace that refused a message, in the order they came.
+    // The lines of the client's error trace that refuse or ignore a message, in the order they came.
     static std::vector<std::string> refusals(const Client& client);
     // Waits until the client stands at the hold point `hold`; false past the limit or when it ended.
     static bool waitHeld(const Client& client, const std::string& hold, int limitMs);
