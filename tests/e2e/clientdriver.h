@@ -15,12 +15,26 @@
 #include <QTimer>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 class TMainForm;
+class TMessageDlg;
+class TResignDlg;
 
 namespace e2e {
+
+// How an invitation that starts no match ends: the invitee refuses it, or the inviter cancels it
+// once the invitee's dialog shows it.
+enum class Declined { Refused, Cancelled };
+
+// A resignation this client offers: its kind (1 single game, 2 gammon, 3 backgammon, 1000 the match)
+// at its first turn of that game (from 0) after the opening roll, one offer a turn.
+struct ResignOffer {
+    int game = 0;
+    int kind = 1;
+};
 
 struct ClientPlan {
     std::string login;
@@ -30,12 +44,30 @@ struct ClientPlan {
     bool inviterSide = true; // the positions are written from this client's side
     int offerInGame = -1;    // the game (from 0) at whose first chance this client doubles
     std::string positionsFile;
-    // Asked before each step of this client's plays that the opponent waits for (not forced, its turns
-    // numbered over the match from 1) and while a game's result box (games from 0) is open; true keeps
-    // the client standing there for this tick.
-    std::function<bool(int turn)> holdAtPlay;
-    std::function<bool(int game)> holdAtResult;
+    // The invitations before the one that starts the match, in the order the inviter sends them.
+    std::vector<Declined> declined;
+    // The invitee turns the invitation that starts the match into one of this length (0: accepts it).
+    int counterPoints = 0;
+    // Where each client says what the other must wait for: that the invitee's dialog shows an
+    // invitation (for the inviter to cancel it then), that a game has begun, that it has ended.
+    std::string handshakeDir;
+    std::vector<ResignOffer> resignOffers; // made in this order
+    std::vector<bool> resignAnswers;       // to the opponent's offers, in order: true accepts
+    // Where the client stands still until the test lets it go on, keeping its connection served, so
+    // that the test acts on the match in a state it knows: for each N, the first play from this
+    // client's turn N on (turns from 1, over the match) that the opponent waits for (a forced play or
+    // a roll that cannot be played is none), once rolled and before its first step; and the result box
+    // of each game listed (games from 0).
+    std::vector<int> holdAtPlays;
+    std::vector<int> holdAtResults;
 };
+
+// The names of the hold points, and the files through which a held client says where it stands and
+// the test lets it go on: both beside the client's positions file.
+std::string playHold(int turn);
+std::string resultHold(int game);
+std::string heldFile(const std::string& positionsFile);
+std::string goFile(const std::string& positionsFile);
 
 class ClientDriver {
 public:
@@ -51,6 +83,7 @@ public:
     std::vector<std::string> boxTexts; // what the boxes closed said
     int offersMade = 0;
     int offersTaken = 0;
+    int resignationsAnswered = 0;
 
 private:
     void tick();
@@ -58,6 +91,20 @@ private:
     bool inLobby();
     void inMatch();
     void answerBox(QWidget* modal);
+    // The invitation dialog as the inviter waiting for the answer, and as the invitee.
+    void awaitAnswer();
+    bool answerInvitation();
+    // The resignation planned for this turn offered through the resign command; false when none is.
+    bool offerResignation();
+    void chooseResignation(TResignDlg& resign);
+    static int resignationAsked(const TMessageDlg& box);
+    void answerResignation(TMessageDlg& box);
+    std::string handshakeFile() const;
+    // Whether the client stands at the hold point `hold` (said in the held file) until the go file
+    // names it; once let go, never again.
+    bool heldAt(const std::string& hold);
+    bool heldAtPlay();
+    bool bothAt(const std::string& step);
     void recordGame();
     void playStep();
     void writePositions() const;
@@ -83,8 +130,16 @@ private:
     } m_phase = Phase::LogIn;
     bool m_matchSeen = false;
     bool m_offered = false;
+    std::size_t m_round = 0; // the invitation under way, an index into the plan's `declined`
+    bool m_handshakeWritten = false;
+    std::set<std::string> m_said; // the steps this client has told the other
+    std::size_t m_nextResignOffer = 0;
+    bool m_resignedThisTurn = false;
+    bool m_resignDialogSeen = false;
     int m_ownTurns = 0;
     bool m_turnCounted = false;
+    std::string m_holdSaid;
+    std::set<std::string> m_holdsLeft;
     // The play being clicked: its steps and where it stands.
     const void* m_planned = nullptr;
     std::uint8_t m_from[5] = {};

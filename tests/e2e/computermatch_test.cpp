@@ -2,7 +2,7 @@
 // starts the match at once, and the client plays it to its end with the computer's plays made by its
 // own engine. Nothing of the opponent's side travels through the server.
 
-#include "clientprocess.h"
+#include "twoclients.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,10 @@
 
 namespace {
 
-class ComputerMatchTest : public e2e::ClientProcessTest {
+// The two-client fixture with its inviter alone.
+class ComputerMatchTest : public TwoClientsTest {
 protected:
-    e2e::Client player;
+    Client& player = inviter;
 };
 
 struct LogLine {

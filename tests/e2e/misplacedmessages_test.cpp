@@ -3,7 +3,8 @@
 // player outside the match asks for the relay), both clients keep running, and the match goes on to
 // its end with the same positions on both boards.
 
-#include "clientprocess.h"
+#include "planenvironment.h"
+#include "twoclients.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -75,12 +76,12 @@ const Misplaced Cases[] = {
      "#Auto:", Party::Inviter, "Refused Auto: (no game against a remote opponent)"},
 };
 
-class MisplacedMessagesTest : public e2e::ClientProcessTest {
+class MisplacedMessagesTest : public TwoClientsTest {
 protected:
-    e2e::Client& client(Party party) { return party == Party::Inviter ? inviter : invitee; }
+    Client& client(Party party) { return party == Party::Inviter ? inviter : invitee; }
 
     // Waits until the client's error trace has more than `known` refusals; the newest, or empty.
-    static std::string nextRefusal(const e2e::Client& client, std::size_t known) {
+    static std::string nextRefusal(const Client& client, std::size_t known) {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 5000) {
@@ -105,15 +106,13 @@ protected:
             EXPECT_EQ(serverRefusals(c.refusal), before + 1) << c.what;
             return;
         }
-        e2e::Client& refuser = client(c.refusedBy);
+        Client& refuser = client(c.refusedBy);
         const std::size_t before = refusals(refuser).size();
         ctl("send " + client(c.to).login + " " + c.text);
         EXPECT_EQ(nextRefusal(refuser, before), c.refusal) << c.what;
         expected[c.refusedBy == Party::Inviter ? 0 : 1].push_back(c.refusal);
     }
 
-    e2e::Client inviter;
-    e2e::Client invitee;
     std::vector<std::string> expected[2];
 };
 
@@ -121,11 +120,17 @@ TEST_F(MisplacedMessagesTest, EachIsRefusedAndTheMatchGoesOnToItsEnd) {
     addAccount("anna");
     addAccount("bob");
     std::unique_ptr<localserver::ScriptedPeer> stranger = logIn("carol");
+    e2e::ClientPlan anna;
+    anna.handshakeDir = handshakeDir();
+    anna.holdAtPlays = {3};
+    anna.holdAtResults = {0};
+    e2e::ClientPlan bob;
+    bob.handshakeDir = anna.handshakeDir;
     inviter.login = "anna";
     inviter.invitee = "bob";
-    inviter.holdAtPlays = {3};
-    inviter.holdAtResults = {0};
+    inviter.environment = e2e::planEnvironment(anna);
     invitee.login = "bob";
+    invitee.environment = e2e::planEnvironment(bob);
     start(invitee);
     start(inviter);
 
@@ -143,7 +148,7 @@ TEST_F(MisplacedMessagesTest, EachIsRefusedAndTheMatchGoesOnToItsEnd) {
     EXPECT_EQ(finish(invitee, 30000), "");
     const std::vector<std::string> seenByInviter = positions(inviter);
     EXPECT_GT(seenByInviter.size(), 20u);
-    e2e::expectSamePositions(seenByInviter, positions(invitee));
+    expectSamePositions(seenByInviter, positions(invitee));
     EXPECT_EQ(refusals(inviter), expected[0]);
     EXPECT_EQ(refusals(invitee), expected[1]);
 }
