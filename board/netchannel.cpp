@@ -104,9 +104,10 @@ bool playFitsRoll(const RemotePlay& play, const std::array<std::uint8_t, 5>& mov
 
 // The opponent waits for the play this client's own side is making: one the rules leave open (a forced
 // play is never sent, the opponent makes it himself and goes on at once, as he does when the roll
-// cannot be played) and not handed to the engine for the rest of the game.
+// cannot be played), not handed to the engine for the rest of the game, and in a game that a
+// resignation has not ended meanwhile (the opponent then begins the next one).
 bool ownPlayAwaited() {
-    return !Watching && RemoteSide != 0 && !AutoFinish && GameState == StateMoving &&
+    return !Watching && RemoteSide != 0 && !AutoFinish && !GameOver && GameState == StateMoving &&
            SideToPlay == 3 - RemoteSide && !ForcedPlay && !CannotPlay(Checkers, SideToPlay, Dice[1], Dice[2]);
 }
 

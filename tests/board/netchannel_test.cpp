@@ -166,17 +166,20 @@ TEST_F(ChannelTest, AGameMessageArrivingWhileTheOpponentWaitsForOurPlayIsRefused
         std::uint8_t side;
         std::uint8_t state;
         std::uint8_t die1, die2;
-        bool forced, autoFinish, watching;
+        bool forced, autoFinish, watching, gameOver;
         bool taken;
     };
     const Case cases[] = {
-        {"our play being made", 1, StateMoving, 3, 1, false, false, false, false},
-        {"our forced play, which he makes himself", 1, StateMoving, 3, 1, true, false, false, true},
-        {"our play made, being confirmed", 1, StateMoving, 0, 0, false, false, false, true},
-        {"our turn's start, his answer to our offer", 1, StateTurnStart, 0, 0, false, false, false, true},
-        {"his play", 2, StateMoving, 3, 1, false, false, false, true},
-        {"the engine finishing the game for both", 1, StateMoving, 3, 1, false, true, false, true},
-        {"a watched match", 1, StateMoving, 3, 1, false, false, true, true},
+        {"our play being made", 1, StateMoving, 3, 1, false, false, false, false, false},
+        {"our forced play, which he makes himself", 1, StateMoving, 3, 1, true, false, false, false, true},
+        {"our play made, being confirmed", 1, StateMoving, 0, 0, false, false, false, false, true},
+        {"our turn's start, his answer to our offer", 1, StateTurnStart, 0, 0, false, false, false, false,
+         true},
+        {"his play", 2, StateMoving, 3, 1, false, false, false, false, true},
+        {"the engine finishing the game for both", 1, StateMoving, 3, 1, false, true, false, false, true},
+        {"a watched match", 1, StateMoving, 3, 1, false, false, true, false, true},
+        {"his resignation taken during our play: he begins the next game", 1, StateMoving, 3, 1, false, false,
+         false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,6 +192,7 @@ TEST_F(ChannelTest, AGameMessageArrivingWhileTheOpponentWaitsForOurPlayIsRefused
         ForcedPlay = c.forced;
         AutoFinish = c.autoFinish;
         Watching = c.watching;
+        GameOver = c.gameOver;
         ReceiveText("21!|");
         EXPECT_EQ(GameRing.Count(), c.taken ? 1 : 0);
         EXPECT_EQ(errors, c.taken ? std::vector<std::string>{}
