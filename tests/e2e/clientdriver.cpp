@@ -12,6 +12,7 @@
 #include "engine/board.h"
 #include "engine/computer.h"
 #include "engine/gamerecord.h"
+#include "engine/moverules.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/files.h"
 #include "foundation/core/texttable.h"
@@ -303,6 +304,36 @@ bool ClientDriver::answerInvitation() {
     return true;
 }
 
+std::string playHold(int turn) {
+    return "play " + std::to_string(turn);
+}
+
+std::string resultHold(int game) {
+    return "result " + std::to_string(game);
+}
+
+std::string heldFile(const std::string& positionsFile) {
+    return positionsFile + ".held";
+}
+
+std::string goFile(const std::string& positionsFile) {
+    return positionsFile + ".go";
+}
+
+bool ClientDriver::heldAt(const std::string& hold) {
+    if (m_holdsLeft.contains(hold)) return false;
+    if (m_holdSaid != hold && core::writeFileAtomic(heldFile(m_plan.positionsFile), hold)) m_holdSaid = hold;
+    if (core::readFile(goFile(m_plan.positionsFile)).value_or("") != hold) return true;
+    m_holdsLeft.insert(hold);
+    return false;
+}
+
+bool ClientDriver::heldAtPlay() {
+    if (ForcedPlay || CannotPlay(Checkers, 1, Dice[1], Dice[2])) return false;
+    return std::any_of(m_plan.holdAtPlays.begin(), m_plan.holdAtPlays.end(),
+                       [this](int from) { return m_ownTurns >= from && heldAt(playHold(from)); });
+}
+
 std::string ClientDriver::handshakeFile() const {
     return m_plan.handshakeDir + "/invitation" + std::to_string(m_round) + ".shown";
 }
@@ -330,6 +361,9 @@ void ClientDriver::answerBox(QWidget* modal) {
         const board::MatchInfo& match = result->record();
         const bool matchOver = std::max(match.scores[1], match.scores[2]) >= match.length;
         if (!matchOver && !result->Button1->isEnabled()) return;
+        const std::vector<int>& holds = m_plan.holdAtResults;
+        if (std::find(holds.begin(), holds.end(), gamesSeen) != holds.end() && heldAt(resultHold(gamesSeen)))
+            return;
         // A client may see the game end before the other one: it plays the other's forced last roll
         // itself, without waiting for him. Gone on at once, it would end the match under the other's
         // feet (who then hears that his opponent has left), so each waits until the other is here.
@@ -409,6 +443,7 @@ void ClientDriver::inMatch() {
     }
     if (GameState == StateTurnStart || GameState == StateMoving)
         bothAt(".game" + std::to_string(gamesSeen) + ".begun");
+    if (GameState != StateTurnStart || SideToPlay != 1) m_turnCounted = false;
     if (GameBusy || EngineThinking || SideToPlay != 1) return;
     switch (GameState) {
     case StateGameReady:
@@ -417,6 +452,10 @@ void ClientDriver::inMatch() {
     case StateTurnStart:
         m_planned = nullptr; // a new turn's record node may reuse the last one's memory
         m_resignedThisTurn = false;
+        if (!m_turnCounted) {
+            m_turnCounted = true;
+            ++m_ownTurns;
+        }
         if (gamesSeen == m_plan.offerInGame && !m_offered && !OpeningRoll && MayDouble()) {
             m_offered = true;
             ++offersMade;
@@ -426,7 +465,7 @@ void ClientDriver::inMatch() {
         }
         break;
     case StateMoving:
-        if (!offerResignation()) playStep();
+        if (!heldAtPlay() && !offerResignation()) playStep();
         break;
     default:
         break;

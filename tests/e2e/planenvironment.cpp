@@ -7,13 +7,30 @@ namespace e2e {
 
 namespace {
 
-constexpr const char* PointsVariable = "BREVALUNE_E2E_POINTS";       // the length the inviter proposes
-constexpr const char* DeclinedVariable = "BREVALUNE_E2E_DECLINED";   // "R" refused, "C" cancelled
-constexpr const char* CounterVariable = "BREVALUNE_E2E_COUNTER";     // points, 0 for none
-constexpr const char* HandshakeVariable = "BREVALUNE_E2E_HANDSHAKE"; // a folder
-constexpr const char* OffersVariable = "BREVALUNE_E2E_RESIGN";       // "game:kind[:u]" separated by blanks
-constexpr const char* HoldVariable = "BREVALUNE_E2E_HOLD";           // milliseconds
-constexpr const char* AnswersVariable = "BREVALUNE_E2E_ANSWERS";     // "1" accepts, "0" refuses
+constexpr const char* PointsVariable = "BREVALUNE_E2E_POINTS";        // the length the inviter proposes
+constexpr const char* DeclinedVariable = "BREVALUNE_E2E_DECLINED";    // "R" refused, "C" cancelled
+constexpr const char* CounterVariable = "BREVALUNE_E2E_COUNTER";      // points, 0 for none
+constexpr const char* HandshakeVariable = "BREVALUNE_E2E_HANDSHAKE";  // a folder
+constexpr const char* OffersVariable = "BREVALUNE_E2E_RESIGN";        // "game:kind[:u]" separated by blanks
+constexpr const char* AnswersVariable = "BREVALUNE_E2E_ANSWERS";      // "1" accepts, "0" refuses
+constexpr const char* HoldVariable = "BREVALUNE_E2E_HOLD";            // milliseconds
+constexpr const char* HoldPlaysVariable = "BREVALUNE_E2E_HOLD_PLAYS"; // turns separated by blanks
+constexpr const char* HoldResultsVariable = "BREVALUNE_E2E_HOLD_RESULTS"; // games separated by blanks
+
+std::string numbersText(const std::vector<int>& numbers) {
+    std::string text;
+    for (const int n : numbers)
+        text += std::to_string(n) + " ";
+    return text;
+}
+
+std::vector<int> numbersIn(const std::string& text) {
+    std::vector<int> numbers;
+    std::istringstream in(text);
+    for (int n = 0; in >> n;)
+        numbers.push_back(n);
+    return numbers;
+}
 
 std::string variable(const char* name) {
     const char* value = std::getenv(name);
@@ -37,7 +54,9 @@ std::vector<std::pair<std::string, std::string>> planEnvironment(const ClientPla
             {HandshakeVariable, plan.handshakeDir},
             {OffersVariable, offers},
             {AnswersVariable, answers},
-            {HoldVariable, std::to_string(plan.holdResultMs)}};
+            {HoldVariable, std::to_string(plan.holdResultMs)},
+            {HoldPlaysVariable, numbersText(plan.holdAtPlays)},
+            {HoldResultsVariable, numbersText(plan.holdAtResults)}};
 }
 
 void readPlanEnvironment(ClientPlan& plan) {
@@ -54,6 +73,8 @@ void readPlanEnvironment(ClientPlan& plan) {
     for (const char answer : variable(AnswersVariable))
         plan.resignAnswers.push_back(answer == '1');
     if (const std::string hold = variable(HoldVariable); !hold.empty()) plan.holdResultMs = std::stoi(hold);
+    plan.holdAtPlays = numbersIn(variable(HoldPlaysVariable));
+    plan.holdAtResults = numbersIn(variable(HoldResultsVariable));
 }
 
 } // namespace e2e
