@@ -2,6 +2,7 @@
 
 #include "board/doubleanswer.h"
 #include "board/initcheckers.h"
+#include "board/matchreplies.h"
 #include "board/matchsession.h"
 #include "board/movephase.h"
 #include "board/netchannel.h"
@@ -275,6 +276,7 @@ void SetGameState(std::uint8_t State) {
     announceState(State, aboutToPlay);
     refreshCommands(State, aboutToPlay);
     window.eraseDestinationMarker();
+    board::takeKeptResignOffer();
 }
 
 namespace board {

@@ -12,6 +12,7 @@
 #include "net/fields.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
+#include "net/rings.h"
 #include "net/trace.h"
 
 #include <charconv>
@@ -36,6 +37,16 @@ bool autoFinishAsked = false;
 bool resignQuestionOpen = false;
 bool autoQuestionOpen = false;
 
+// The opponent's client starts the next game without waiting for this one, which may still show the
+// last game's result: an offer he makes from his first turn then finds no game here. It is kept and
+// asked once the next game is under way here too; he waits for the answer meanwhile, so he cannot
+// offer again, and a second offer while one is kept is refused, the first being the one he waits on.
+struct KeptOffer {
+    std::string fields;
+    std::string opponent;
+};
+std::optional<KeptOffer> keptOffer;
+
 constexpr const char* AutoFinishQuestion = "L'adversaire veut terminer";
 constexpr const char* ActionRefused = "Action refus\xE9"
                                       "e";
@@ -58,6 +69,11 @@ bool remoteMatchOn() {
 
 bool gameInPlay() {
     return remoteMatchOn() && gameUnderWay();
+}
+
+// The offer of Kind is refused only because this client is between two games of the match.
+bool offerForNextGame(int Kind) {
+    return MatchMode && remoteMatchOn() && !gameUnderWay() && KnownResignKind(Kind);
 }
 
 std::optional<int> kindField(const std::string& fields) {
@@ -88,7 +104,12 @@ void enableServerPing(bool enabled) {
 void resignOffer(const std::string& fields) {
     const std::optional<int> kind = kindField(fields);
     if (!kind) return refuse("Resign:", fields, "not a kind");
-    if (!RemoteResignAllowed(*kind)) return refuse("Resign:", fields, "no game against a remote opponent");
+    if (!RemoteResignAllowed(*kind)) {
+        if (!offerForNextGame(*kind)) return refuse("Resign:", fields, "no game against a remote opponent");
+        if (keptOffer) return refuse("Resign:", fields, "an offer already waits for the next game");
+        keptOffer = KeptOffer{fields, OpponentName};
+        return;
+    }
     if (resignQuestionOpen) return refuse("Resign:", fields, "a resignation is being asked about");
     const std::string opponent = OpponentName;
     int answer = 0;
@@ -204,6 +225,7 @@ constexpr Reply Replies[] = {
 void installMatchReplies(MatchRepliesWindow window) {
     installedWindow = std::move(window);
     serverPingPending = opponentPingPending = autoFinishAsked = false;
+    keptOffer.reset();
     for (const Reply& reply : Replies)
         net::registerServerHandler(reply.name, reply.handler);
 }
@@ -231,6 +253,19 @@ void RequestAutoFinish() {
     if (!gameInPlay()) return;
     autoFinishAsked = true;
     SendCommand("#Auto:");
+}
+
+void takeKeptResignOffer() {
+    if (!keptOffer) return;
+    if (!MatchMode || !remoteMatchOn() || OpponentName != keptOffer->opponent) {
+        refuse("Resign:", keptOffer->fields, "the match ended before the next game");
+        keptOffer.reset();
+        return;
+    }
+    // Handed to the pump as if it arrived now, so that it is asked from there like any other.
+    if (!gameUnderWay() || SystemRing.Full()) return;
+    SystemRing.Push("Resign:" + keptOffer->fields);
+    keptOffer.reset();
 }
 
 std::string resignQuestion(int Kind) {

@@ -37,6 +37,11 @@ void SendServerPing();
 // Asks the opponent to let the computer finish the game; his "AutoOk:" is taken only after this.
 void RequestAutoFinish();
 
+// Called on every change of the game's state: a resignation offer kept because it came while this
+// client was between two games goes to the pump once the next game is under way, and is dropped when
+// the match has ended or the opponent has gone.
+void takeKeptResignOffer();
+
 // The question shown for the opponent's resignation offer of Kind (1, 2, 3 or 1000).
 std::string resignQuestion(int Kind);
 

@@ -172,8 +172,10 @@ bool ForcedPlayOutrunsResign() {
     return ForcedPlay && RemoteSide != 0 && SideToPlay != RemoteSide;
 }
 
+bool KnownResignKind(int Kind) {
+    return Kind == ResignSingle || Kind == ResignGammon || Kind == ResignBackgammon || Kind == ResignMatch;
+}
+
 bool RemoteResignAllowed(int Kind) {
-    const bool knownKind =
-        Kind == ResignSingle || Kind == ResignGammon || Kind == ResignBackgammon || Kind == ResignMatch;
-    return knownKind && !Watching && !OpponentName.empty() && board::gameUnderWay();
+    return KnownResignKind(Kind) && !Watching && !OpponentName.empty() && board::gameUnderWay();
 }

@@ -50,6 +50,8 @@ bool ResignCoversGame(int N);
 // The opponent's answer to the own offer: 0 refuses, the offered kind accepts; anything else, or an
 // answer when no offer waits, is ignored. True when the answer was taken.
 bool TakeResignAnswer(int Kind);
+// A kind of resignation: a single game, a gammon, a backgammon or the match.
+bool KnownResignKind(int Kind);
 // An offer from the remote opponent may be asked about now: a known kind, during a game against him.
 bool RemoteResignAllowed(int Kind);
 

@@ -4,6 +4,8 @@
 #include "board/matchreplies.h"
 
 #include "board/fakegamehost.h"
+#include "board/gameflow.h"
+#include "board/matchsession.h"
 #include "board/resign.h"
 #include "foundation/core/globals.h"
 #include "net/clock.h"
@@ -11,6 +13,7 @@
 #include "net/gamelink.h"
 #include "serverlink.h"
 #include "net/protocol.h"
+#include "net/pump.h"
 #include "net/trace.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +59,7 @@ protected:
         errors.clear();
         host.messages.clear();
         Watching = false;
+        MatchMode = true;
         OpponentName = "bob";
         RemoteSide = 2;
         GameState = StateMoving;
@@ -100,8 +104,10 @@ TEST_F(MatchRepliesTest, MessagesAreTakenOnlyInTheStatesThatExpectThem) {
         {"Resign:1", BlockedRoll, 1, {"@STo:bob:#ResignOk:1"}, 1, false, false},
         {"Resign:2", BlockedRoll, 2, {"@STo:bob:#ResignOk:0"}, 0, false, false},
         {"Resign:1", Watcher, 1, {}, 0, false, true},
-        {"Resign:1", NoGame, 1, {}, 0, false, true},
-        {"Resign:1", GameWon, 1, {}, 0, false, true},
+        // Between two games the offer is kept for the next game, unasked (see below).
+        {"Resign:1", NoGame, 1, {}, 0, false, false},
+        {"Resign:1", GameWon, 1, {}, 0, false, false},
+        {"Resign:5", GameWon, 1, {}, 0, false, true},
         {"Resign:1", NoOpponent, 1, {}, 0, false, true},
         {"ResignOk:3", InGame, 1, {}, 0, false, true},
         {"ResignOk:0", InGame, 1, {}, 0, false, true},
@@ -235,6 +241,67 @@ TEST_F(MatchRepliesTest, QuestionsOpenedFromThePumpDoNotNest) {
     ASSERT_EQ(nesting.messages.size(), 2u);
     EXPECT_EQ(sent(), (std::vector<std::string>{"@STo:bob:#AutoOk:0", "@STo:bob:#ResignOk:0"}));
     EXPECT_EQ(errors.size(), 1u);
+}
+
+// The opponent's client starts the next game while this one still shows the last result: his offer
+// from that game is kept, asked once the next game is under way here, and answered as in a game.
+TEST_F(MatchRepliesTest, OfferFromTheNextGameIsAskedOnceThatGameIsUnderWay) {
+    enum Meanwhile { Nothing, SecondOffer, MatchEnds, OpponentGoes, OtherOpponent };
+    struct Case {
+        const char* name;
+        Meanwhile meanwhile;
+        int answer;
+        std::vector<std::string> sent;
+        int resignState;
+        std::size_t errors;
+    };
+    const Case cases[] = {
+        {"accepted", Nothing, 1, {"@STo:bob:#ResignOk:2"}, 2, 0},
+        {"refused", Nothing, 2, {"@STo:bob:#ResignOk:0"}, 0, 0},
+        // He waits for the answer to his first offer; the second is not stacked on it.
+        {"second offer", SecondOffer, 1, {"@STo:bob:#ResignOk:2"}, 2, 1},
+        {"match ends", MatchEnds, 1, {}, 0, 1},
+        {"opponent leaves", OpponentGoes, 1, {}, 0, 1},
+        {"another opponent", OtherOpponent, 1, {}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startCase();
+        GameState = StateGameWon;
+        host.messageAnswer = c.answer;
+        HandleServerMessage("Resign:2");
+        SetGameState(StateBetweenGames);
+        SetGameState(StateGameReady);
+        if (c.meanwhile == SecondOffer) HandleServerMessage("Resign:1");
+        if (c.meanwhile == MatchEnds) EndMatch();
+        if (c.meanwhile == OpponentGoes) {
+            OpponentName.clear();
+            RemoteSide = 0;
+            SetGameState(StateGameReady);
+        }
+        if (c.meanwhile == OtherOpponent) OpponentName = "carol";
+        // Nothing is asked before the next game's first turn.
+        PumpSystemQueue();
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_TRUE(sent().empty());
+        if (c.meanwhile == MatchEnds || c.meanwhile == OpponentGoes) {
+            // A new match against him starts: the old offer does not come back.
+            MatchMode = true;
+            OpponentName = "bob";
+            RemoteSide = 2;
+        }
+        SetGameState(StateTurnStart);
+        PumpSystemQueue();
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_EQ(host.messages.size(), c.sent.size());
+        EXPECT_EQ(ResignState, c.resignState);
+        EXPECT_EQ(GameOver, c.resignState != 0);
+        EXPECT_EQ(errors.size(), c.errors);
+        // The offer is answered once.
+        SetGameState(StateMoving);
+        PumpSystemQueue();
+        EXPECT_EQ(sent(), c.sent);
+    }
 }
 
 } // namespace

@@ -53,10 +53,9 @@ TEST_F(TwoClientsTest, EachKindOfResignationOfferedAndAnsweredMovesTheScoreAlike
     EXPECT_NE(held[0].find(annaFirst ? " s0=7 s1=4 " : " s0=4 s1=7 "), std::string::npos) << held[0];
 }
 
-// Held back until the receiving client keeps such an offer for the game about to begin: it drops an
-// offer that reaches it on the last game's result box, and the offering client then waits for its
-// answer for ever.
-TEST_F(TwoClientsTest, DISABLED_AResignationOfferedWhileTheOtherStillShowsTheLastResultIsAnswered) {
+// An offer that reaches a client on the last game's result box is kept for the game about to begin
+// and answered there; dropped, the offering client would wait for its answer for ever.
+TEST_F(TwoClientsTest, AResignationOfferedWhileTheOtherStillShowsTheLastResultIsAnswered) {
     // Bob resigns a single game at his first turn of each game, without waiting for anna, who keeps
     // the last game's result box open a while. Bob's client starts the next game without her (hers
     // waits for his start), so an offer he makes at once reaches her on that box.
