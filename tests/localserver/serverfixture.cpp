@@ -27,8 +27,9 @@ void LoopbackServer::start(localserver::ServerOptions options) {
     const std::optional<std::string> error = m_server->start();
     ASSERT_FALSE(error) << *error;
     m_gamePort = m_server->gamePort();
+    m_controlPort = m_server->controlPort();
     m_thread = std::thread([server = m_server.get()] { server->run(); });
-    ASSERT_TRUE(control().connect(m_server->controlPort()));
+    ASSERT_TRUE(m_control.connect(m_controlPort));
 }
 
 void LoopbackServer::stop() {

@@ -31,6 +31,8 @@ public:
     void stop();
 
     int gamePort() const { return m_gamePort; }
+    // For a control connection of another thread's own.
+    int controlPort() const { return m_controlPort; }
     localserver::ControlClient& control() { return m_control; }
     const std::string& dataDir() const { return m_dataDir; }
 
@@ -40,6 +42,7 @@ private:
     std::thread m_thread;
     localserver::ControlClient m_control;
     int m_gamePort = -1;
+    int m_controlPort = -1;
 };
 
 class LocalServerTest : public ::testing::Test {
