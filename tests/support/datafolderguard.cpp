@@ -31,7 +31,8 @@ FolderStamp stampOf(const std::filesystem::path& folder) {
 class DataFolderGuard : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override { m_before = stampOf(folder()); }
-    // Called before the result printer's end of the test, so the failure is part of the test's result.
+    // End events reach the listeners last to first, so this runs before the result printer's and the
+    // failure is part of the test's printed result.
     void OnTestEnd(const ::testing::TestInfo&) override {
         std::string left;
         for (const auto& [name, stamp] : stampOf(folder())) {
@@ -41,7 +42,8 @@ public:
             else if (before->second != stamp)
                 left += " " + name + " (changed)";
         }
-        if (!left.empty()) ADD_FAILURE() << "the test wrote into the build's DATA folder:" << left;
+        // Test programs run side by side: the writer may be another test that ran at the same time.
+        if (!left.empty()) ADD_FAILURE() << "the build's DATA folder changed during the test:" << left;
     }
 
 private:
