@@ -70,8 +70,9 @@ const Misplaced Cases[] = {
      Party::Server, "relay refused (not the opponent)"},
     {"a play from a stranger", Moment::InviterToMove, Party::Server, "@STo:bob:21!", Party::Server,
      "relay refused (game traffic outside a match)"},
-    {"a resignation offer outside a game", Moment::BetweenGames, Party::Inviter, "#Resign:1", Party::Inviter,
-     "Refused Resign:1 (no game against a remote opponent)"},
+    // An offer of a known kind is kept for the next game then (the opponent may be in it already).
+    {"a resignation of no known kind outside a game", Moment::BetweenGames, Party::Inviter, "#Resign:5",
+     Party::Inviter, "Refused Resign:5 (no game against a remote opponent)"},
     {"a request to let the computer finish outside a game", Moment::BetweenGames, Party::Inviter,
      "#Auto:", Party::Inviter, "Refused Auto: (no game against a remote opponent)"},
 };
