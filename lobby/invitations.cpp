@@ -10,6 +10,7 @@
 #include "lobby/invitationlines.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/presence.h"
+#include "lobby/rmatchdlg.h"
 #include "lobby/servdlg.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
@@ -76,6 +77,12 @@ LobbyInvitations::LobbyInvitations(TServDlg& lobby)
     : QObject(&lobby), m_lobby(lobby), m_replies(lobby.model()) {
     setObjectName(QStringLiteral("Invitations"));
     seam.fillEloDialog = FillEloDialog;
+    // The dialog's rows are the lines themselves: the preselected line picks its own row.
+    seam.chooseUnfinishedMatch = [&lobby](const std::vector<std::string>& lines, int preselected) {
+        const bool chosen = preselected >= 0 && preselected < static_cast<int>(lines.size());
+        return ChooseUnfinishedMatch(lobby.model(),
+                                     chosen ? lines[static_cast<std::size_t>(preselected)] : "");
+    };
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(PresentIntervalMs);

@@ -7,8 +7,10 @@
 // inside the modal loops the program opens (the lobby, the invitation dialog, the boxes).
 //
 // What the driver saw is written to a file at the end of each game: a line for each turn of the game's
-// record (the mover, the roll, the cube and the steps in the mover's numbering), the final board as the
-// inviter's side sees it and the score, so that the two clients' files compare line for line.
+// record (the mover, the roll, the cube, the steps in the mover's numbering and the board the turn began
+// on as the inviter's side sees it), the final board and the score, so that the two clients' files
+// compare line for line. A match cut off (the connection lost) writes the turns so far and "cut"; the
+// turns after its resumption follow.
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -30,6 +32,14 @@ struct ClientPlan {
     bool inviterSide = true; // the positions are written from this client's side
     int offerInGame = -1;    // the game (from 0) at whose first chance this client doubles
     std::string positionsFile;
+    // The game (from 0) in which this client, at one of its later turns, stops acting and writes
+    // `pausedFile`, so that the test drops its connection with nothing in flight; it then logs in
+    // again and resumes the match from the lobby's unfinished matches.
+    int pauseInGame = -1;
+    std::string pausedFile;
+    // Not empty: this client only watches, from the lobby's match list, the match that this login
+    // plays (its positions are written from that player's side).
+    std::string watchedInviter;
 };
 
 class ClientDriver {
@@ -54,6 +64,11 @@ private:
     void inMatch();
     void answerBox(QWidget* modal);
     void recordGame();
+    void recordTurns();
+    void takeUpCutMatch();
+    std::string matchState() const;
+    void answerUnfinishedMatches(QWidget* modal);
+    bool watchMatch();
     void playStep();
     void writePositions() const;
     // Where the client stands, for a failure message.
@@ -71,12 +86,20 @@ private:
         LoggingIn,
         Invite,
         Invited,
+        Resume,
+        Watch,
         Waiting,
         Playing,
         Finished,
         Left
     } m_phase = Phase::LogIn;
     bool m_matchSeen = false;
+    bool m_matchOver = false; // the last result box of the match was seen
+    bool m_paused = false;    // standing still for the test to drop the connection
+    bool m_pausedOnce = false;
+    bool m_resuming = false; // the match to resume after the next login
+    bool m_cutSeen = false;  // the match was cut and is not yet resumed
+    QElapsedTimer m_watchAsked;
     bool m_offered = false;
     // The play being clicked: its steps and where it stands.
     const void* m_planned = nullptr;

@@ -80,11 +80,17 @@ TEST_F(ClientProcess, PlaysItsPart) {
     plan.password = "pw";
     plan.invitee = variable("BREVALUNE_E2E_INVITE");
     plan.inviterSide = !plan.invitee.empty();
-    plan.points = 3;
+    plan.points = variable("BREVALUNE_E2E_POINTS").empty() ? 3 : std::stoi(variable("BREVALUNE_E2E_POINTS"));
     plan.offerInGame = std::stoi(variable("BREVALUNE_E2E_OFFER"));
     plan.positionsFile = variable("BREVALUNE_E2E_OUT");
+    if (const std::string pause = variable("BREVALUNE_E2E_PAUSE"); !pause.empty()) {
+        plan.pauseInGame = std::stoi(pause);
+        plan.pausedFile = plan.positionsFile + ".paused";
+    }
+    plan.watchedInviter = variable("BREVALUNE_E2E_WATCH");
     e2e::ClientDriver driver(*form, plan);
-    EXPECT_TRUE(driver.run(40000)) << driver.failure;
+    const std::string limit = variable("BREVALUNE_E2E_LIMIT");
+    EXPECT_TRUE(driver.run(limit.empty() ? 40000 : std::stoi(limit))) << driver.failure;
     EXPECT_EQ(driver.failure, "");
     EXPECT_GE(driver.gamesSeen, 1);
     EXPECT_FALSE(form->isVisible()); // the program ended from the lobby
