@@ -399,8 +399,11 @@ void ClientDriver::inMatch() {
         Settings.Help.AutoPass = true;
         // A watcher's side 1 is one of the players: the positions are written from the inviter's.
         if (!m_plan.watchedInviter.empty()) m_plan.inviterSide = PlayerNames[1] == m_plan.watchedInviter;
-        // A resumed match must go on from where it was cut.
-        if (m_cutSeen) m_lines.push_back(std::to_string(gamesSeen) + " resumed" + matchState());
+    }
+    // A resumed match must go on from where it was cut: its state once the start has settled (the
+    // start waits for the server's replies in loops of its own, with the old match's state).
+    if (m_cutSeen && !GameBusy) {
+        m_lines.push_back(std::to_string(gamesSeen) + " resumed" + matchState());
         m_cutSeen = false;
     }
     // A watcher only looks; a paused client stands still until its connection is gone.

@@ -2,7 +2,7 @@
 // their input against the loopback server that this test starts: a match cut by a lost connection and
 // resumed from the lobby, and a third client that watches a match from the lobby's match list.
 
-#include "clientprocess.h"
+#include "childclient.h"
 
 #include "serverfixture.h"
 
@@ -115,6 +115,63 @@ TEST_F(ClientsAroundAMatchTest, AMatchCutByALostConnectionIsResumedFromTheLobbyA
     ASSERT_FALSE(scores.empty());
     EXPECT_TRUE(reachesLength(scores.back())) << scores.back();
     EXPECT_NE(matchLine().find("status=finished"), std::string::npos) << matchLine();
+}
+
+TEST_F(ClientsAroundAMatchTest, AThirdClientWatchesFromTheLobbyTheSamePositionsAndSendsThePlayersNothing) {
+    // Two clients play a 3-point match; a third logs in, chooses the match in the lobby's match list
+    // and watches it to its end. From the turn it joined at, the watcher's turns, boards and scores
+    // are the players' own.
+    addAccount("anna");
+    addAccount("bob");
+    addAccount("carl");
+    inviter = {"anna", {{"BREVALUNE_E2E_INVITE", "bob"}}, {}, {}, nullptr};
+    invitee = {"bob", {{"BREVALUNE_E2E_OFFER", "1"}}, {}, {}, nullptr};
+    watcher = {"carl", {{"BREVALUNE_E2E_WATCH", "anna"}}, {}, {}, nullptr};
+    ASSERT_TRUE(invitee.start(dataDir, port()));
+    ASSERT_TRUE(inviter.start(dataDir, port()));
+    ASSERT_TRUE(watcher.start(dataDir, port()));
+
+    // The server has the watcher among the match's watchers: its session, for the traffic below.
+    std::string watcherSession;
+    ASSERT_TRUE(e2e::waitUntil(
+        [this, &watcherSession] {
+            for (const std::string& line : ctl("sessions"))
+                if (line.find(" carl ") != std::string::npos && line.find("watching=1") != std::string::npos)
+                    watcherSession = line.substr(0, line.find(' '));
+            return !watcherSession.empty();
+        },
+        30000));
+    const std::vector<std::string> traffic = [this] {
+        EXPECT_EQ(inviter.finish(60000), "");
+        EXPECT_EQ(invitee.finish(30000), "");
+        EXPECT_EQ(watcher.finish(30000), "");
+        return ctl("log");
+    }();
+
+    const std::vector<std::string> seenByInviter = inviter.positions();
+    e2e::expectSamePositions(seenByInviter, invitee.positions());
+    std::vector<std::string> played;
+    for (const std::string& line : seenByInviter)
+        played.push_back(withoutGameNumber(line));
+    const std::vector<std::string> seenByWatcher = watcher.positions();
+    ASSERT_FALSE(seenByWatcher.empty());
+    EXPECT_TRUE(reachesLength(seenByWatcher.back())) << seenByWatcher.back();
+    std::vector<std::string> watched;
+    for (const std::string& line : seenByWatcher)
+        watched.push_back(withoutGameNumber(line));
+    const auto joined = std::find(played.begin(), played.end(), watched.front());
+    ASSERT_NE(joined, played.end()) << "the watcher's first turn was never played: " << watched.front();
+    e2e::expectSamePositions(std::vector<std::string>(joined, played.end()), watched);
+
+    // Nothing the watcher sent was for the players: no game traffic, no save, no result.
+    for (const std::string& entry : traffic) {
+        std::istringstream in(entry);
+        std::string sequence, ms, session, direction;
+        in >> sequence >> ms >> session >> direction;
+        if (session != watcherSession || direction != "<") continue;
+        for (const char* command : {"@STo", "@Save:", "@EndG"})
+            EXPECT_EQ(entry.find(command), std::string::npos) << entry;
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "clientprocess.h"
+#include "childclient.h"
 
 #include "foundation/core/files.h"
 
