@@ -304,6 +304,16 @@ void ClientDriver::answerUnfinishedMatches(QWidget* modal) {
     }
 }
 
+// Says `step` to the other client (once) and tells whether he has said it too. Without a handshake
+// folder the clients do not wait for each other.
+bool ClientDriver::bothAt(const std::string& step) {
+    if (m_plan.handshakeDir.empty()) return true;
+    if (!m_said.contains(step) &&
+        core::writeFileAtomic(m_plan.handshakeDir + "/" + m_plan.login + step, "\n"))
+        m_said.insert(step);
+    return core::readFile(m_plan.handshakeDir + "/" + OpponentName + step).has_value();
+}
+
 void ClientDriver::answerBox(QWidget* modal) {
     if (qobject_cast<TRMatchDlg*>(modal)) {
         answerUnfinishedMatches(modal);
@@ -315,6 +325,10 @@ void ClientDriver::answerBox(QWidget* modal) {
         const board::MatchInfo& match = result->record();
         const bool matchOver = std::max(match.scores[1], match.scores[2]) >= match.length;
         if (!matchOver && !result->Button1->isEnabled()) return;
+        // A client may see the game end before the other one: it plays the other's forced last roll
+        // itself, without waiting for him. Gone on at once, it would end the match under the other's
+        // feet (who then hears that his opponent has left), so each waits until the other is here.
+        if (!bothAt(".game" + std::to_string(gamesSeen) + ".over")) return;
         recordGame();
         const int own = match.scores[1];
         const int other = match.scores[2];

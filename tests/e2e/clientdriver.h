@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct ClientPlan {
     bool inviterSide = true; // the positions are written from this client's side
     int offerInGame = -1;    // the game (from 0) at whose first chance this client doubles
     std::string positionsFile;
+    // Where each client says what the other must wait for: that a game has ended.
+    std::string handshakeDir;
     // The game (from 0) in which this client, at one of its later turns, stops acting and writes
     // `pausedFile`, so that the test drops its connection with nothing in flight; it then logs in
     // again and resumes the match from the lobby's unfinished matches.
@@ -63,6 +66,7 @@ private:
     bool inLobby();
     void inMatch();
     void answerBox(QWidget* modal);
+    bool bothAt(const std::string& step);
     void recordGame();
     void recordTurns();
     void takeUpCutMatch();
@@ -100,6 +104,7 @@ private:
     bool m_resuming = false; // the match to resume after the next login
     bool m_cutSeen = false;  // the match was cut and is not yet resumed
     QElapsedTimer m_watchAsked;
+    std::set<std::string> m_said; // the steps this client has told the other
     bool m_offered = false;
     // The play being clicked: its steps and where it stands.
     const void* m_planned = nullptr;

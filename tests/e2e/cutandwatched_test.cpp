@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -52,6 +53,12 @@ protected:
             client->stop();
         LocalServerTest::TearDown();
     }
+    // The clients wait for each other at each game's end through this folder.
+    std::string handshakeDir() {
+        const std::string dir = dataDir + "handshakes";
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
     // The one match's line of "match list".
     std::string matchLine() {
         const std::vector<std::string> lines = ctl("match list");
@@ -71,7 +78,8 @@ TEST_F(ClientsAroundAMatchTest, AMatchCutByALostConnectionIsResumedFromTheLobbyA
     addAccount("anna");
     addAccount("bob");
     const std::map<std::string, std::string> longMatch = {{"BREVALUNE_E2E_POINTS", "5"},
-                                                          {"BREVALUNE_E2E_LIMIT", "80000"}};
+                                                          {"BREVALUNE_E2E_LIMIT", "80000"},
+                                                          {"BREVALUNE_E2E_HANDSHAKE", handshakeDir()}};
     inviter = {"anna", longMatch, {}, {}, nullptr};
     inviter.environment["BREVALUNE_E2E_INVITE"] = "bob";
     inviter.environment["BREVALUNE_E2E_PAUSE"] = "1";
@@ -124,8 +132,13 @@ TEST_F(ClientsAroundAMatchTest, AThirdClientWatchesFromTheLobbyTheSamePositionsA
     addAccount("anna");
     addAccount("bob");
     addAccount("carl");
-    inviter = {"anna", {{"BREVALUNE_E2E_INVITE", "bob"}}, {}, {}, nullptr};
-    invitee = {"bob", {{"BREVALUNE_E2E_OFFER", "1"}}, {}, {}, nullptr};
+    inviter = {"anna",
+               {{"BREVALUNE_E2E_INVITE", "bob"}, {"BREVALUNE_E2E_HANDSHAKE", handshakeDir()}},
+               {},
+               {},
+               nullptr};
+    invitee = {
+        "bob", {{"BREVALUNE_E2E_OFFER", "1"}, {"BREVALUNE_E2E_HANDSHAKE", handshakeDir()}}, {}, {}, nullptr};
     watcher = {"carl", {{"BREVALUNE_E2E_WATCH", "anna"}}, {}, {}, nullptr};
     ASSERT_TRUE(invitee.start(dataDir, port()));
     ASSERT_TRUE(inviter.start(dataDir, port()));

@@ -88,6 +88,7 @@ TEST_F(ClientProcess, PlaysItsPart) {
         plan.pausedFile = plan.positionsFile + ".paused";
     }
     plan.watchedInviter = variable("BREVALUNE_E2E_WATCH");
+    plan.handshakeDir = variable("BREVALUNE_E2E_HANDSHAKE");
     e2e::ClientDriver driver(*form, plan);
     const std::string limit = variable("BREVALUNE_E2E_LIMIT");
     EXPECT_TRUE(driver.run(limit.empty() ? 40000 : std::stoi(limit))) << driver.failure;
