@@ -96,6 +96,15 @@ TBoard turnStartBoard(const TRecordNode& turn, bool inviterSide) {
     return board;
 }
 
+// Whether the turn before the current one of the record played a checker.
+bool opponentPlayedLast() {
+    const TRecordNode* before = nullptr;
+    for (const TRecordNode* turn = GameRecord.First(); turn && turn != GameRecord.Current();
+         turn = TGameRecord::NextOf(turn))
+        before = turn;
+    return before && before->StepCount > 0;
+}
+
 void clickRow(TGListBox& list, int row) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.ItemRect(row).center());
 }
@@ -435,8 +444,11 @@ void ClientDriver::inMatch() {
         break;
     case StateTurnStart:
         m_planned = nullptr; // a new turn's record node may reuse the last one's memory
-        // A few turns into the game, at a turn of its own, nothing is in flight: the client stops.
-        if (gamesSeen == m_plan.pauseInGame && !m_pausedOnce && !OpeningRoll && GameRecord.size() >= 5) {
+        // A few turns into the game, at a turn of its own, nothing is in flight: the client stops. The
+        // opponent's last play must have gone through the server (a forced play is not sent, nor saved),
+        // so that the server's position is the one on the board.
+        if (gamesSeen == m_plan.pauseInGame && !m_pausedOnce && !OpeningRoll && GameRecord.size() >= 5 &&
+            !ForcedPlay && opponentPlayedLast()) {
             m_paused = m_pausedOnce = true;
             core::writeFileAtomic(m_plan.pausedFile, "paused\n");
             debugLine(m_plan.login + ": paused for the drop");

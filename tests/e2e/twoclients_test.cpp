@@ -6,6 +6,7 @@
 // The clients are this same program run again with a filter that picks the client's test and the
 // client's part in the environment.
 
+#include "childclient.h"
 #include "clientdriver.h"
 
 #include "boardfixture.h"
@@ -105,21 +106,6 @@ TEST_F(ClientProcess, PlaysItsPart) {
 
 // ---- The test's side ---------------------------------------------------------------------------
 
-// The two clients' positions, turn by turn: the first that differs is reported with its neighbours.
-void expectSamePositions(const std::vector<std::string>& inviter, const std::vector<std::string>& invitee) {
-    const std::size_t common = std::min(inviter.size(), invitee.size());
-    for (std::size_t i = 0; i < common; ++i)
-        if (inviter[i] != invitee[i]) {
-            std::string context;
-            for (std::size_t j = i >= 2 ? i - 2 : 0; j < std::min(common, i + 3); ++j)
-                context += "\n  " + inviter[j] + "  |  " + invitee[j];
-            ADD_FAILURE() << "the clients differ at line " << i << ":" << context;
-            return;
-        }
-    EXPECT_EQ(inviter.size(), invitee.size()) << "last lines: " << (inviter.empty() ? "" : inviter.back())
-                                              << " | " << (invitee.empty() ? "" : invitee.back());
-}
-
 struct Client {
     std::string login;
     std::string invitee;
@@ -195,7 +181,7 @@ TEST_F(TwoClientsTest, AnInvitationFromTheLobbyStartsAMatchBothPlayToTheEnd) {
     const std::vector<std::string> seenByInviter = positions(inviter);
     const std::vector<std::string> seenByInvitee = positions(invitee);
     EXPECT_GT(seenByInviter.size(), 20u);
-    expectSamePositions(seenByInviter, seenByInvitee);
+    e2e::expectSamePositions(seenByInviter, seenByInvitee);
 }
 
 } // namespace
