@@ -5,6 +5,7 @@
 #include "board/matchsession.h"
 #include "board/movephase.h"
 #include "board/netchannel.h"
+#include "board/resign.h"
 #include "board/takeback.h"
 #include "board/turnstart.h"
 #include "engine/board.h"
@@ -99,8 +100,8 @@ void refreshCommands(std::uint8_t state, std::uint8_t aboutToPlay) {
         doubleEnabled = MayDouble();
     }
     window.setCommandEnabled(GameCommand::Double, doubleEnabled);
-    window.setCommandEnabled(GameCommand::Resign,
-                             state == StateMoving && !Watching && SideToPlay != RemoteSide);
+    window.setCommandEnabled(GameCommand::Resign, state == StateMoving && !Watching &&
+                                                      SideToPlay != RemoteSide && !ForcedPlayOutrunsResign());
     const bool undoAvailable = state != StateGameReady && state != StateResultShown &&
                                window.commandEnabled(GameCommand::Undo) && FirstPositionStored;
     window.setCommandEnabled(GameCommand::Undo, undoAvailable);

@@ -171,7 +171,7 @@ void TMainForm::Doubler1Click() {
 }
 
 void TMainForm::Abandonner1Click() {
-    if (GameBusy || EngineThinking || GameState != StateMoving) return;
+    if (GameBusy || EngineThinking || GameState != StateMoving || ForcedPlayOutrunsResign()) return;
     for (const GameCommand command : {GameCommand::Double, GameCommand::Undo, GameCommand::Resign,
                                       GameCommand::StopMatch, GameCommand::Evaluation})
         setCommandEnabled(command, false);

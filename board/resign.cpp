@@ -168,6 +168,10 @@ bool TakeResignAnswer(int Kind) {
     return true;
 }
 
+bool ForcedPlayOutrunsResign() {
+    return ForcedPlay && RemoteSide != 0 && SideToPlay != RemoteSide;
+}
+
 bool RemoteResignAllowed(int Kind) {
     const bool knownKind =
         Kind == ResignSingle || Kind == ResignGammon || Kind == ResignBackgammon || Kind == ResignMatch;

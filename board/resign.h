@@ -53,5 +53,10 @@ bool TakeResignAnswer(int Kind);
 // An offer from the remote opponent may be asked about now: a known kind, during a game against him.
 bool RemoteResignAllowed(int Kind);
 
+// The side to play has a forced play against a remote opponent, whose client plays it at once
+// without waiting for it: an offer to resign would reach him past this turn, and the two clients
+// would end the game on different boards and roll different dice for the rest of the match.
+bool ForcedPlayOutrunsResign();
+
 // Called with the dialog placed and about to be shown (tests answer it).
 void SetResignObserver(std::function<void(TResignDlg&)> observer);

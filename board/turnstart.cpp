@@ -7,6 +7,7 @@
 #include "board/gamechannel.h"
 #include "board/gameflow.h"
 #include "board/matchsession.h"
+#include "board/resign.h"
 #include "engine/cube.h"
 #include "engine/gamerecord.h"
 #include "engine/moverules.h"
@@ -148,6 +149,8 @@ void StartTurn(bool ForceOffer) {
         SideCanPlayDie(Checkers, SideToPlay, Dice[2]))
         std::swap(Dice[1], Dice[2]);
     ForcedPlay = ServerVersion >= 14 && IsForcedPlay(Checkers, SideToPlay, Dice[1], Dice[2]);
+    // The commands of the turn were set before its roll was known.
+    if (ForcedPlayOutrunsResign()) window.setCommandEnabled(GameCommand::Resign, false);
     DoublesRolled = Dice[1] == Dice[2];
     OpeningRoll = false;
     NoDoubleBeforeRoll = false;

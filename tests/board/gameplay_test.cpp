@@ -10,6 +10,7 @@
 #include "board/gameflow.h"
 #include "board/lastingwindows.h"
 #include "board/matchsession.h"
+#include "board/resign.h"
 #include "board/takeback.h"
 #include "board/turnstart.h"
 #include "engine/board.h"
@@ -445,6 +446,39 @@ TEST_F(GamePlayTest, AnOnlineTurnIsTakenBackOnlyOnceBeforeTheNextMove) {
     UnMouvement2Click();
     EXPECT_TRUE(refused); // text 22
     EXPECT_EQ(side1Board(), restored);
+}
+
+// A forced play against a remote opponent is played by his client at once, without waiting for it:
+// a resignation offered during it would reach him a turn late, so the command is not offered then.
+TEST_F(GamePlayTest, AForcedPlayAgainstARemoteOpponentCannotBeResigned) {
+    IsComputer = {false, false, false};
+    RemoteSide = 2;
+    OpponentName = "Bob";
+    MatchMode = true;
+    Checkers = StartCheckerTable();
+    RecountBarAndOff();
+    GameRecord.Reset();
+    GameRecord.AddPosition(1, 0, 1, Checkers);
+    SideToPlay = 1;
+    Dice = {0, 6, 5, 0};
+    SelectedDie = 1;
+    int dialogs = 0;
+    SetResignObserver([&dialogs](TResignDlg& dialog) {
+        ++dialogs;
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.Button4->click(); });
+    });
+    for (const bool forced : {true, false}) {
+        SCOPED_TRACE(forced ? "forced" : "free");
+        ForcedPlay = forced;
+        SetGameState(StateMoving);
+        EXPECT_EQ(form->Abandonner1->isEnabled(), !forced);
+        const int before = dialogs;
+        form->Abandonner1Click();
+        EXPECT_EQ(dialogs - before, forced ? 0 : 1);
+        EXPECT_EQ(GameState, StateMoving);
+    }
+    SetResignObserver(nullptr);
+    ForcedPlay = false;
 }
 
 namespace {

@@ -7,12 +7,16 @@
 #include "board/gameresult.h"
 #include "board/mainform.h"
 #include "board/matchsession.h"
+#include "board/resign.h"
 #include "controls/glistbox.h"
 #include "engine/board.h"
 #include "engine/computer.h"
 #include "engine/gamerecord.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/files.h"
+#include "foundation/core/texttable.h"
+#include "foundation/messagedlg.h"
+#include "platform/cp1252.h"
 #include "lobby/invdlg.h"
 #include "net/dispatcher.h"
 #include "net/gameconnection.h"
@@ -28,7 +32,9 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -46,11 +52,18 @@ void click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton);
 }
 
-// Replaces what the field holds by `text`, typed.
+// Replaces what the field holds by `text`, typed; a letter outside ASCII comes as the key of a
+// keyboard that has it.
 void type(QWidget* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
+    for (const QChar letter : text) {
+        if (letter.unicode() < 0x80)
+            QTest::keyClick(field, letter.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, field, static_cast<Qt::Key>(letter.toUpper().unicode()),
+                                QString(letter), Qt::NoModifier);
+    }
 }
 
 // With E2E_DEBUG set, what the driver saw and did goes to standard error, for a failure to be read.
@@ -71,6 +84,17 @@ QPoint pointClick(int point) {
 
 QPoint dieClick(int die) {
     return QPoint(DieX[1][static_cast<std::size_t>(die)] + 10, DieY[1][static_cast<std::size_t>(die)] + 10);
+}
+
+// The invitee's answer when he refuses; its accent must reach the inviter as typed.
+const QString RefusalAnswer = QStringLiteral("Pas ce soir, désolé");
+
+// What a box says: the texts of its labels, in order.
+std::string labelsText(const QWidget& box) {
+    std::string text;
+    for (const QLabel* label : box.findChildren<QLabel*>())
+        text += label->text().toStdString() + " ";
+    return text;
 }
 
 bool dialogOn(int page) {
@@ -213,21 +237,26 @@ bool ClientDriver::inLobby() {
             m_phase = m_plan.invitee.empty() ? Phase::Invited : Phase::Invite;
         return true;
     case Phase::Invite: {
+        // The last invitation's dialog must be gone: the lobby opens one at a time.
+        if (InvDlg) return false;
         // The invitee shows in the player list once the lobby has heard of his login.
         lobby.lists().copyLobbyLists();
         const int row = lobby.GListBox1->IndexOf(m_plan.invitee);
         if (row < 0) return false;
-        clickRow(*lobby.GListBox1, row);
-        if (lobby.GListBox1->ItemIndex() != row || !lobby.Button24->isEnabled()) return false;
-        click(lobby.Button24);
+        QTest::mouseClick(lobby.GListBox1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          lobby.GListBox1->ItemRect(row).center());
+        if (lobby.GListBox1->ItemIndex() != row || !lobby.Button24->isEnabled()) {
+            debugLine("  not invitable: row " + std::to_string(row) + " selected " +
+                      std::to_string(lobby.GListBox1->ItemIndex()) + " " + lobby.GListBox1->Item(row));
+            return false;
+        }
+        // Before the click: it opens the dialog's modal loop, inside which the next actions run.
         m_phase = Phase::Waiting;
+        click(lobby.Button24);
         return true;
     }
     case Phase::Invited:
-        if (!dialogOn(TInvDlg::PageReceived)) return false;
-        click(InvDlg->Button3);
-        m_phase = Phase::Playing;
-        return true;
+        return answerInvitation();
     case Phase::Resume:
         // The unfinished matches come after the login; the command opens their list.
         if (InvDlg || firstRealRow(*lobby.GListBox1) < 0 ||
@@ -238,15 +267,7 @@ bool ClientDriver::inLobby() {
     case Phase::Watch:
         return watchMatch();
     case Phase::Waiting:
-        if (dialogOn(TInvDlg::PageSend)) {
-            // A resumption goes out with the unfinished match the dialog proposes.
-            if (!m_resuming) type(InvDlg->SpinEdit1, QString::number(m_plan.points));
-            click(InvDlg->Button4);
-        } else if (dialogOn(TInvDlg::PageAccepted)) {
-            click(InvDlg->Button2);
-            m_phase = Phase::Playing;
-            m_resuming = false;
-        }
+        awaitAnswer();
         return true;
     case Phase::Playing:
         // The lobby back after the match: the match is over (a match whose opponent went keeps its
@@ -313,6 +334,76 @@ void ClientDriver::answerUnfinishedMatches(QWidget* modal) {
     }
 }
 
+// The inviter (or the invitee who made a counter-proposal) waits for the answer to his invitation.
+void ClientDriver::awaitAnswer() {
+    const bool declining = m_round < m_plan.declined.size();
+    if (dialogOn(TInvDlg::PageSend)) {
+        // The invitee's counter-proposal is sent from the same page, with its own length.
+        const int points = m_plan.invitee.empty() ? m_plan.counterPoints : m_plan.points;
+        // A resumption goes out with the unfinished match the dialog proposes.
+        if (!m_resuming) type(InvDlg->SpinEdit1, QString::number(points));
+        click(InvDlg->Button4);
+    } else if (dialogOn(TInvDlg::PageWaiting)) {
+        // Cancelled only once the invitee shows the invitation, so that his dialog is the one told.
+        if (!declining || m_plan.declined[m_round] != Declined::Cancelled || !core::readFile(handshakeFile()))
+            return;
+        click(InvDlg->Button6);
+        m_lines.push_back("invitation " + std::to_string(m_round) + " cancelled");
+        ++m_round;
+        m_phase = Phase::Invite;
+    } else if (dialogOn(TInvDlg::PageRefused)) {
+        m_lines.push_back("invitation " + std::to_string(m_round) +
+                          " refused: " + InvDlg->Memo4->toPlainText().toStdString());
+        click(InvDlg->Button8);
+        ++m_round;
+        m_phase = Phase::Invite;
+    } else if (dialogOn(TInvDlg::PageReceived) && !declining) {
+        // The invitee answered with an invitation of his own: the counter-proposal is accepted.
+        click(InvDlg->Button3);
+        m_phase = Phase::Playing;
+    } else if (dialogOn(TInvDlg::PageAccepted)) {
+        click(InvDlg->Button2);
+        m_phase = Phase::Playing;
+        m_resuming = false;
+    }
+}
+
+// The invitee: the invitations of the plan refused or seen cancelled, then the last one accepted or
+// turned into a counter-proposal.
+bool ClientDriver::answerInvitation() {
+    if (m_round < m_plan.declined.size()) {
+        const std::string round = "invitation " + std::to_string(m_round);
+        if (m_plan.declined[m_round] == Declined::Cancelled) {
+            if (dialogOn(TInvDlg::PageReceived) && !m_handshakeWritten)
+                m_handshakeWritten = core::writeFileAtomic(handshakeFile(), "shown\n");
+            if (!dialogOn(TInvDlg::PageCancelled)) return false;
+            m_lines.push_back(round + " cancelled");
+            click(InvDlg->Button7);
+        } else {
+            if (!dialogOn(TInvDlg::PageReceived)) return false;
+            type(InvDlg->Memo3, RefusalAnswer);
+            m_lines.push_back(round + " refused: " + RefusalAnswer.toStdString());
+            click(InvDlg->Button5);
+        }
+        ++m_round;
+        m_handshakeWritten = false;
+        return true;
+    }
+    if (!dialogOn(TInvDlg::PageReceived)) return false;
+    if (m_plan.counterPoints > 0) {
+        click(InvDlg->Button9);
+        m_phase = Phase::Waiting;
+        return true;
+    }
+    click(InvDlg->Button3);
+    m_phase = Phase::Playing;
+    return true;
+}
+
+std::string ClientDriver::handshakeFile() const {
+    return m_plan.handshakeDir + "/invitation" + std::to_string(m_round) + ".shown";
+}
+
 // Says `step` to the other client (once) and tells whether he has said it too. Without a handshake
 // folder the clients do not wait for each other.
 bool ClientDriver::bothAt(const std::string& step) {
@@ -320,12 +411,16 @@ bool ClientDriver::bothAt(const std::string& step) {
     if (!m_said.contains(step) &&
         core::writeFileAtomic(m_plan.handshakeDir + "/" + m_plan.login + step, "\n"))
         m_said.insert(step);
-    return core::readFile(m_plan.handshakeDir + "/" + OpponentName + step).has_value();
+    return core::readFile(m_plan.handshakeDir + "/" + m_opponent + step).has_value();
 }
 
 void ClientDriver::answerBox(QWidget* modal) {
     if (qobject_cast<TRMatchDlg*>(modal)) {
         answerUnfinishedMatches(modal);
+    } else if (auto* resign = qobject_cast<TResignDlg*>(modal)) {
+        chooseResignation(*resign);
+    } else if (auto* box = qobject_cast<TMessageDlg*>(modal); box && resignationAsked(*box) != 0) {
+        answerResignation(*box);
     } else if (auto* offer = qobject_cast<TDoubleDlg*>(modal)) {
         ++offersTaken;
         click(offer->Button1);
@@ -350,10 +445,7 @@ void ClientDriver::answerBox(QWidget* modal) {
         click(matchOver ? result->Button4 : result->Button1);
     } else if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("Button1"))) {
         ++boxesClosed;
-        std::string text;
-        for (const QLabel* label : modal->findChildren<QLabel*>())
-            text += label->text().toStdString() + " ";
-        boxTexts.push_back(text);
+        boxTexts.push_back(labelsText(*modal));
         click(ok);
     }
 }
@@ -416,6 +508,12 @@ void ClientDriver::inMatch() {
     if (m_phase < Phase::Playing) m_phase = Phase::Playing;
     if (!m_matchSeen) {
         m_matchSeen = true;
+        if (m_round < m_plan.declined.size())
+            failure = "a match started from invitation " + std::to_string(m_round);
+        m_lines.push_back("match of " + std::to_string(MatchLength) + " points");
+        // Kept: the program forgets the opponent's name as soon as he has left the match, which he
+        // may do the moment he has seen this client at the last game's end.
+        m_opponent = OpponentName;
         Settings.Display.Drag = false;
         Settings.Sound.Actif = false;
         Settings.Help.MesSpeed = 0;
@@ -437,6 +535,8 @@ void ClientDriver::inMatch() {
         debugLine("  end of turn confirmed, answer " + std::to_string(MoveConfirmAnswer));
         return;
     }
+    if (GameState == StateTurnStart || GameState == StateMoving)
+        bothAt(".game" + std::to_string(gamesSeen) + ".begun");
     if (GameBusy || EngineThinking || SideToPlay != 1) return;
     switch (GameState) {
     case StateGameReady:
@@ -444,6 +544,7 @@ void ClientDriver::inMatch() {
         break;
     case StateTurnStart:
         m_planned = nullptr; // a new turn's record node may reuse the last one's memory
+        m_resignedThisTurn = false;
         // A few turns into the game, at a turn of its own, nothing is in flight: the client stops. The
         // opponent's last play must have gone through the server (a forced play is not sent, nor saved),
         // so that the server's position is the one on the board.
@@ -463,7 +564,7 @@ void ClientDriver::inMatch() {
         }
         break;
     case StateMoving:
-        playStep();
+        if (!offerResignation()) playStep();
         break;
     default:
         break;
@@ -494,6 +595,72 @@ void ClientDriver::playStep() {
         failure = "the step from " + std::to_string(m_from[m_nextStep]) + " by " + std::to_string(die) +
                   " was refused";
     ++m_nextStep;
+}
+
+// The resignation is offered before the turn's first step; the command waits for the answer.
+bool ClientDriver::offerResignation() {
+    if (m_nextResignOffer >= m_plan.resignOffers.size() || m_resignedThisTurn || OpeningRoll ||
+        MovesThisTurn != 0)
+        return false;
+    const ResignOffer offer = m_plan.resignOffers[m_nextResignOffer];
+    if (offer.game != gamesSeen) return false;
+    // The other client takes an offer only once his game has begun (he may still be on the last
+    // game's result box); an offer he drops would wait for its answer for ever.
+    if (!bothAt(".game" + std::to_string(gamesSeen) + ".begun")) return false;
+    // Not offered on a forced play (the other client has played it already): at a later turn.
+    if (!m_form.Abandonner1->isEnabled()) return false;
+    m_resignedThisTurn = true;
+    m_resignDialogSeen = false;
+    const std::string line = std::to_string(gamesSeen) + (m_plan.inviterSide ? " inviter" : " invitee") +
+                             " resigns " + std::to_string(offer.kind) + ": ";
+    m_form.Abandonner1->trigger();
+    if (!m_resignDialogSeen) {
+        failure = "the resign command showed no dialog";
+        return true;
+    }
+    // Accepted, the game is over; refused, the turn goes on.
+    m_lines.push_back(line + (GameOver ? "accepted" : "refused"));
+    ++m_nextResignOffer;
+    return true;
+}
+
+void ClientDriver::chooseResignation(TResignDlg& resign) {
+    m_resignDialogSeen = true;
+    const int kind = m_plan.resignOffers[m_nextResignOffer].kind;
+    QRadioButton* choice = kind == ResignMatch        ? resign.RadioButton4
+                           : kind == ResignBackgammon ? resign.RadioButton3
+                           : kind == ResignGammon     ? resign.RadioButton2
+                                                      : resign.RadioButton1;
+    if (!choice->isEnabled()) {
+        failure = "the resignation of kind " + std::to_string(kind) + " was not offered";
+        click(resign.Button4);
+        return;
+    }
+    // On its round mark: the button's width runs past its caption, and a click there misses it.
+    QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(8, choice->height() / 2));
+    if (!choice->isChecked()) failure = "the resignation of kind " + std::to_string(kind) + " was not chosen";
+    click(resign.Button1);
+}
+
+// The kind of resignation a box asks about, read from its question; 0 when it asks none.
+int ClientDriver::resignationAsked(const TMessageDlg& box) {
+    if (box.Button2->isHidden()) return 0;
+    const std::string question = labelsText(box);
+    for (const auto& [kind, textNo] :
+         {std::pair{ResignSingle, 270}, {ResignGammon, 271}, {ResignBackgammon, 272}, {ResignMatch, 273}})
+        if (question.find(platform::toUi(Text(textNo)).toStdString()) != std::string::npos) return kind;
+    return 0;
+}
+
+// The opponent's offer, answered with the plan's next answer.
+void ClientDriver::answerResignation(TMessageDlg& box) {
+    const std::size_t index = static_cast<std::size_t>(resignationsAnswered++);
+    const bool accept = index < m_plan.resignAnswers.size() && m_plan.resignAnswers[index];
+    m_lines.push_back(std::to_string(gamesSeen) + (m_plan.inviterSide ? " invitee" : " inviter") +
+                      " resigns " + std::to_string(resignationAsked(box)) + ": " +
+                      (accept ? "accepted" : "refused"));
+    boxTexts.push_back(labelsText(box));
+    click(accept ? box.Button1 : box.Button2);
 }
 
 } // namespace e2e

@@ -22,8 +22,21 @@
 #include <vector>
 
 class TMainForm;
+class TMessageDlg;
+class TResignDlg;
 
 namespace e2e {
+
+// How an invitation that starts no match ends: the invitee refuses it, or the inviter cancels it
+// once the invitee's dialog shows it.
+enum class Declined { Refused, Cancelled };
+
+// A resignation this client offers: its kind (1 single game, 2 gammon, 3 backgammon, 1000 the match)
+// at its first turn of that game (from 0) after the opening roll, one offer a turn.
+struct ResignOffer {
+    int game = 0;
+    int kind = 1;
+};
 
 struct ClientPlan {
     std::string login;
@@ -33,8 +46,15 @@ struct ClientPlan {
     bool inviterSide = true; // the positions are written from this client's side
     int offerInGame = -1;    // the game (from 0) at whose first chance this client doubles
     std::string positionsFile;
-    // Where each client says what the other must wait for: that a game has ended.
+    // The invitations before the one that starts the match, in the order the inviter sends them.
+    std::vector<Declined> declined;
+    // The invitee turns the invitation that starts the match into one of this length (0: accepts it).
+    int counterPoints = 0;
+    // Where each client says what the other must wait for: that the invitee's dialog shows an
+    // invitation (for the inviter to cancel it then), that a game has begun, that it has ended.
     std::string handshakeDir;
+    std::vector<ResignOffer> resignOffers; // made in this order
+    std::vector<bool> resignAnswers;       // to the opponent's offers, in order: true accepts
     // The game (from 0) in which this client, at one of its later turns, stops acting and writes
     // `pausedFile`, so that the test drops its connection with nothing in flight; it then logs in
     // again and resumes the match from the lobby's unfinished matches.
@@ -43,6 +63,7 @@ struct ClientPlan {
     // Not empty: this client only watches, from the lobby's match list, the match that this login
     // plays (its positions are written from that player's side).
     std::string watchedInviter;
+    int limitMs = 40000; // how long the client may take for its part
 };
 
 class ClientDriver {
@@ -59,6 +80,7 @@ public:
     std::vector<std::string> boxTexts; // what the boxes closed said
     int offersMade = 0;
     int offersTaken = 0;
+    int resignationsAnswered = 0;
 
 private:
     void tick();
@@ -66,6 +88,15 @@ private:
     bool inLobby();
     void inMatch();
     void answerBox(QWidget* modal);
+    // The invitation dialog as the inviter waiting for the answer, and as the invitee.
+    void awaitAnswer();
+    bool answerInvitation();
+    // The resignation planned for this turn offered through the resign command; false when none is.
+    bool offerResignation();
+    void chooseResignation(TResignDlg& resign);
+    static int resignationAsked(const TMessageDlg& box);
+    void answerResignation(TMessageDlg& box);
+    std::string handshakeFile() const;
     bool bothAt(const std::string& step);
     void recordGame();
     void recordTurns();
@@ -104,8 +135,14 @@ private:
     bool m_resuming = false; // the match to resume after the next login
     bool m_cutSeen = false;  // the match was cut and is not yet resumed
     QElapsedTimer m_watchAsked;
-    std::set<std::string> m_said; // the steps this client has told the other
     bool m_offered = false;
+    std::size_t m_round = 0; // the invitation under way, an index into the plan's `declined`
+    bool m_handshakeWritten = false;
+    std::set<std::string> m_said; // the steps this client has told the other
+    std::string m_opponent;       // the opponent's login, once a match has begun
+    std::size_t m_nextResignOffer = 0;
+    bool m_resignedThisTurn = false;
+    bool m_resignDialogSeen = false;
     // The play being clicked: its steps and where it stands.
     const void* m_planned = nullptr;
     std::uint8_t m_from[5] = {};

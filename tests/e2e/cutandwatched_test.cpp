@@ -2,21 +2,39 @@
 // their input against the loopback server that this test starts: a match cut by a lost connection and
 // resumed from the lobby, and a third client that watches a match from the lobby's match list.
 
-#include "childclient.h"
-
-#include "serverfixture.h"
+#include "clientdriver.h"
+#include "planenvironment.h"
+#include "twoclients.h"
 
 #include "foundation/core/files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <chrono>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 namespace {
 
-using e2e::ChildClient;
+// Waits (the clients are other processes: nothing to pump) until `done` holds, at most `limitMs`.
+bool waitUntil(const std::function<bool()>& done, int limitMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// What a client wrote of the match's turns, without the line that opens each showing of a match.
+std::vector<std::string> turnsOf(const std::vector<std::string>& lines) {
+    std::vector<std::string> turns;
+    for (const std::string& line : lines)
+        if (!line.starts_with("match of ")) turns.push_back(line);
+    return turns;
+}
 
 // A line without the game number it starts with (a watcher numbers from the game it joined).
 std::string withoutGameNumber(const std::string& line) {
@@ -46,28 +64,32 @@ bool reachesLength(const std::string& line) {
     return length > 0 && std::max(inviterScore, inviteeScore) >= length;
 }
 
-class ClientsAroundAMatchTest : public LocalServerTest {
+class ClientsAroundAMatchTest : public TwoClientsTest {
 protected:
     void TearDown() override {
-        for (ChildClient* client : {&inviter, &invitee, &watcher})
-            client->stop();
-        LocalServerTest::TearDown();
-    }
-    // The clients wait for each other at each game's end through this folder.
-    std::string handshakeDir() {
-        const std::string dir = dataDir + "handshakes";
-        std::filesystem::create_directories(dir);
-        return dir;
+        if (watcher.process) finish(watcher, 0); // killed when it still runs
+        TwoClientsTest::TearDown();
     }
     // The one match's line of "match list".
     std::string matchLine() {
-        const std::vector<std::string> lines = ctl("match list");
+        const std::vector<std::string> lines = matches();
         return lines.empty() ? std::string() : lines.front();
     }
+    void startPlayers(const e2e::ClientPlan& annaPart, const e2e::ClientPlan& bobPart) {
+        addAccount("anna");
+        addAccount("bob");
+        inviter.login = "anna";
+        inviter.invitee = "bob";
+        inviter.offerInGame = annaPart.offerInGame;
+        inviter.environment = e2e::planEnvironment(annaPart);
+        invitee.login = "bob";
+        invitee.offerInGame = bobPart.offerInGame;
+        invitee.environment = e2e::planEnvironment(bobPart);
+        start(invitee);
+        start(inviter);
+    }
 
-    ChildClient inviter;
-    ChildClient invitee;
-    ChildClient watcher;
+    Client watcher;
 };
 
 TEST_F(ClientsAroundAMatchTest, AMatchCutByALostConnectionIsResumedFromTheLobbyAndPlayedToItsEnd) {
@@ -75,24 +97,21 @@ TEST_F(ClientsAroundAMatchTest, AMatchCutByALostConnectionIsResumedFromTheLobbyA
     // the second game, after the invitee has doubled there. The inviter stands still at a turn of its
     // own, the test drops its connection once the invitee's last play is saved, the inviter logs in
     // again and resumes from its unfinished matches, and the invitee accepts in its invitation dialog.
-    addAccount("anna");
-    addAccount("bob");
-    const std::map<std::string, std::string> longMatch = {{"BREVALUNE_E2E_POINTS", "5"},
-                                                          {"BREVALUNE_E2E_LIMIT", "80000"},
-                                                          {"BREVALUNE_E2E_HANDSHAKE", handshakeDir()}};
-    inviter = {"anna", longMatch, {}, {}, nullptr};
-    inviter.environment["BREVALUNE_E2E_INVITE"] = "bob";
-    inviter.environment["BREVALUNE_E2E_PAUSE"] = "1";
-    invitee = {"bob", longMatch, {}, {}, nullptr};
-    invitee.environment["BREVALUNE_E2E_OFFER"] = "1";
-    ASSERT_TRUE(invitee.start(dataDir, port()));
-    ASSERT_TRUE(inviter.start(dataDir, port()));
+    e2e::ClientPlan anna;
+    anna.points = 5;
+    anna.limitMs = 80000;
+    anna.handshakeDir = handshakeDir();
+    anna.pauseInGame = 1;
+    e2e::ClientPlan bob = anna;
+    bob.pauseInGame = -1;
+    bob.offerInGame = 1;
+    startPlayers(anna, bob);
 
     const std::string paused = inviter.positionsFile + ".paused";
-    ASSERT_TRUE(e2e::waitUntil([&paused] { return core::readFile(paused).has_value(); }, 60000))
-        << inviter.finish(0) << invitee.finish(0);
+    ASSERT_TRUE(waitUntil([&paused] { return core::readFile(paused).has_value(); }, 60000))
+        << finish(inviter, 0) << finish(invitee, 0);
     // Nothing in flight: the invitee's last play has been relayed and saved.
-    ASSERT_TRUE(e2e::waitUntil(
+    ASSERT_TRUE(waitUntil(
         [this] {
             const std::string line = matchLine();
             return line.find("status=active") != std::string::npos &&
@@ -102,13 +121,12 @@ TEST_F(ClientsAroundAMatchTest, AMatchCutByALostConnectionIsResumedFromTheLobbyA
         << matchLine();
     ctl("drop anna");
 
-    EXPECT_EQ(inviter.finish(90000), "");
-    EXPECT_EQ(invitee.finish(30000), "");
-    const std::vector<std::string> seenByInviter = inviter.positions();
-    const std::vector<std::string> seenByInvitee = invitee.positions();
-    e2e::expectSamePositions(seenByInviter, seenByInvitee);
+    EXPECT_EQ(finish(inviter, 90000), "");
+    EXPECT_EQ(finish(invitee, 30000), "");
+    const std::vector<std::string> seenByInviter = positions(inviter);
+    expectSamePositions(seenByInviter, positions(invitee));
     // One cut, in the second game, and the match went on from the board, cube, dice and score it was
-    // cut at, to its end.
+    // cut at, the inviter to play, to its end.
     const std::vector<std::string> cuts = linesOf(seenByInviter, "cut:");
     const std::vector<std::string> resumptions = linesOf(seenByInviter, "resumed:");
     ASSERT_EQ(cuts.size(), 1u);
@@ -116,9 +134,9 @@ TEST_F(ClientsAroundAMatchTest, AMatchCutByALostConnectionIsResumedFromTheLobbyA
     EXPECT_TRUE(cuts[0].starts_with("1 cut")) << cuts[0];
     EXPECT_EQ(stateOf(resumptions[0]), stateOf(cuts[0]));
     EXPECT_NE(cuts[0].find("cube 2 inviter's"), std::string::npos) << cuts[0];
-    const auto cut = std::find(seenByInviter.begin(), seenByInviter.end(), cuts[0]);
-    ASSERT_LT(std::next(cut, 2) - seenByInviter.begin(), static_cast<std::ptrdiff_t>(seenByInviter.size()));
-    EXPECT_TRUE(std::next(cut, 2)->starts_with("1 inviter")) << *std::next(cut, 2);
+    const auto resumed = std::find(seenByInviter.begin(), seenByInviter.end(), resumptions[0]);
+    ASSERT_NE(std::next(resumed), seenByInviter.end());
+    EXPECT_TRUE(std::next(resumed)->starts_with("1 inviter")) << *std::next(resumed);
     const std::vector<std::string> scores = linesOf(seenByInviter, "score ");
     ASSERT_FALSE(scores.empty());
     EXPECT_TRUE(reachesLength(scores.back())) << scores.back();
@@ -129,24 +147,21 @@ TEST_F(ClientsAroundAMatchTest, AThirdClientWatchesFromTheLobbyTheSamePositionsA
     // Two clients play a 3-point match; a third logs in, chooses the match in the lobby's match list
     // and watches it to its end. From the turn it joined at, the watcher's turns, boards and scores
     // are the players' own.
-    addAccount("anna");
-    addAccount("bob");
+    e2e::ClientPlan anna;
+    anna.handshakeDir = handshakeDir();
+    e2e::ClientPlan bob = anna;
+    bob.offerInGame = 1;
+    startPlayers(anna, bob);
     addAccount("carl");
-    inviter = {"anna",
-               {{"BREVALUNE_E2E_INVITE", "bob"}, {"BREVALUNE_E2E_HANDSHAKE", handshakeDir()}},
-               {},
-               {},
-               nullptr};
-    invitee = {
-        "bob", {{"BREVALUNE_E2E_OFFER", "1"}, {"BREVALUNE_E2E_HANDSHAKE", handshakeDir()}}, {}, {}, nullptr};
-    watcher = {"carl", {{"BREVALUNE_E2E_WATCH", "anna"}}, {}, {}, nullptr};
-    ASSERT_TRUE(invitee.start(dataDir, port()));
-    ASSERT_TRUE(inviter.start(dataDir, port()));
-    ASSERT_TRUE(watcher.start(dataDir, port()));
+    e2e::ClientPlan carl;
+    carl.watchedInviter = "anna";
+    watcher.login = "carl";
+    watcher.environment = e2e::planEnvironment(carl);
+    start(watcher);
 
     // The server has the watcher among the match's watchers: its session, for the traffic below.
     std::string watcherSession;
-    ASSERT_TRUE(e2e::waitUntil(
+    ASSERT_TRUE(waitUntil(
         [this, &watcherSession] {
             for (const std::string& line : ctl("sessions"))
                 if (line.find(" carl ") != std::string::npos && line.find("watching=1") != std::string::npos)
@@ -154,19 +169,17 @@ TEST_F(ClientsAroundAMatchTest, AThirdClientWatchesFromTheLobbyTheSamePositionsA
             return !watcherSession.empty();
         },
         30000));
-    const std::vector<std::string> traffic = [this] {
-        EXPECT_EQ(inviter.finish(60000), "");
-        EXPECT_EQ(invitee.finish(30000), "");
-        EXPECT_EQ(watcher.finish(30000), "");
-        return ctl("log");
-    }();
+    EXPECT_EQ(finish(inviter, 60000), "");
+    EXPECT_EQ(finish(invitee, 30000), "");
+    EXPECT_EQ(finish(watcher, 30000), "");
+    const std::vector<std::string> traffic = ctl("log");
 
-    const std::vector<std::string> seenByInviter = inviter.positions();
-    e2e::expectSamePositions(seenByInviter, invitee.positions());
+    const std::vector<std::string> seenByInviter = positions(inviter);
+    expectSamePositions(seenByInviter, positions(invitee));
     std::vector<std::string> played;
-    for (const std::string& line : seenByInviter)
+    for (const std::string& line : turnsOf(seenByInviter))
         played.push_back(withoutGameNumber(line));
-    const std::vector<std::string> seenByWatcher = watcher.positions();
+    const std::vector<std::string> seenByWatcher = turnsOf(positions(watcher));
     ASSERT_FALSE(seenByWatcher.empty());
     EXPECT_TRUE(reachesLength(seenByWatcher.back())) << seenByWatcher.back();
     std::vector<std::string> watched;
@@ -174,7 +187,7 @@ TEST_F(ClientsAroundAMatchTest, AThirdClientWatchesFromTheLobbyTheSamePositionsA
         watched.push_back(withoutGameNumber(line));
     const auto joined = std::find(played.begin(), played.end(), watched.front());
     ASSERT_NE(joined, played.end()) << "the watcher's first turn was never played: " << watched.front();
-    e2e::expectSamePositions(std::vector<std::string>(joined, played.end()), watched);
+    expectSamePositions(std::vector<std::string>(joined, played.end()), watched);
 
     // Nothing the watcher sent was for the players: no game traffic, no save, no result.
     for (const std::string& entry : traffic) {
