@@ -75,20 +75,6 @@ protected:
         const std::vector<std::string> lines = matches();
         return lines.empty() ? std::string() : lines.front();
     }
-    void startPlayers(const e2e::ClientPlan& annaPart, const e2e::ClientPlan& bobPart) {
-        addAccount("anna");
-        addAccount("bob");
-        inviter.login = "anna";
-        inviter.invitee = "bob";
-        inviter.offerInGame = annaPart.offerInGame;
-        inviter.environment = e2e::planEnvironment(annaPart);
-        invitee.login = "bob";
-        invitee.offerInGame = bobPart.offerInGame;
-        invitee.environment = e2e::planEnvironment(bobPart);
-        start(invitee);
-        start(inviter);
-    }
-
     Client watcher;
 };
 
@@ -105,7 +91,7 @@ TEST_F(ClientsAroundAMatchTest, AMatchCutByALostConnectionIsResumedFromTheLobbyA
     e2e::ClientPlan bob = anna;
     bob.pauseInGame = -1;
     bob.offerInGame = 1;
-    startPlayers(anna, bob);
+    startAnnaAndBob(anna, bob);
 
     const std::string paused = inviter.positionsFile + ".paused";
     ASSERT_TRUE(waitUntil([&paused] { return core::readFile(paused).has_value(); }, 60000))
@@ -151,7 +137,7 @@ TEST_F(ClientsAroundAMatchTest, AThirdClientWatchesFromTheLobbyTheSamePositionsA
     anna.handshakeDir = handshakeDir();
     e2e::ClientPlan bob = anna;
     bob.offerInGame = 1;
-    startPlayers(anna, bob);
+    startAnnaAndBob(anna, bob);
     addAccount("carl");
     e2e::ClientPlan carl;
     carl.watchedInviter = "anna";

@@ -25,6 +25,12 @@ void expectSamePositions(const std::vector<std::string>& inviter, const std::vec
 }
 
 void TwoClientsTest::annaInvitesBob(const e2e::ClientPlan& annaPart, const e2e::ClientPlan& bobPart) {
+    startAnnaAndBob(annaPart, bobPart);
+    EXPECT_EQ(finish(inviter, 60000), "");
+    EXPECT_EQ(finish(invitee, 30000), "");
+}
+
+void TwoClientsTest::startAnnaAndBob(const e2e::ClientPlan& annaPart, const e2e::ClientPlan& bobPart) {
     addAccount("anna");
     addAccount("bob");
     inviter.login = "anna";
@@ -36,8 +42,6 @@ void TwoClientsTest::annaInvitesBob(const e2e::ClientPlan& annaPart, const e2e::
     invitee.environment = e2e::planEnvironment(bobPart);
     start(invitee);
     start(inviter);
-    EXPECT_EQ(finish(inviter, 60000), "");
-    EXPECT_EQ(finish(invitee, 30000), "");
 }
 
 void TwoClientsTest::start(Client& client) {
