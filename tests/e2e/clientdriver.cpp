@@ -297,7 +297,7 @@ bool ClientDriver::inLobby() {
 // logs in and resumes it, the other answers the resumption.
 void ClientDriver::takeUpCutMatch() {
     recordTurns();
-    m_lines.push_back(std::to_string(gamesSeen) + " cut" + matchState());
+    m_lines.push_back(std::to_string(gamesSeen) + " cut" + matchState(true));
     m_cutSeen = true;
     m_matchSeen = false;
     m_paused = false;
@@ -450,8 +450,9 @@ void ClientDriver::answerBox(QWidget* modal) {
     }
 }
 
-// Where the match stands, the inviter's side first: the board, the cube, the dice's seed and the score.
-std::string ClientDriver::matchState() const {
+// Where the match stands, the inviter's side first: the board, the cube, the score, the side to play
+// and (with `withSeed`) the dice's seed.
+std::string ClientDriver::matchState(bool withSeed) const {
     TBoard board{};
     CheckersToBoard(Checkers, m_plan.inviterSide ? 1 : 2, board);
     std::string text = ":";
@@ -460,14 +461,14 @@ std::string ClientDriver::matchState() const {
     const bool inviterOwns = (CubeOwner == 1) == m_plan.inviterSide;
     const int own = MatchScores[1];
     const int other = MatchScores[2];
-    return text + " cube " + std::to_string(CubeValue) +
-           (CubeOwner == 0 ? " centred"
-            : inviterOwns  ? " inviter's"
-                           : " invitee's") +
-           " seed " + std::to_string(DiceSeed) + " score " +
-           std::to_string(m_plan.inviterSide ? own : other) + " " +
-           std::to_string(m_plan.inviterSide ? other : own) + " to play " +
-           ((SideToPlay == 1) == m_plan.inviterSide ? "inviter" : "invitee");
+    text += " cube " + std::to_string(CubeValue) +
+            (CubeOwner == 0 ? " centred"
+             : inviterOwns  ? " inviter's"
+                            : " invitee's") +
+            " score " + std::to_string(m_plan.inviterSide ? own : other) + " " +
+            std::to_string(m_plan.inviterSide ? other : own) + " to play " +
+            ((SideToPlay == 1) == m_plan.inviterSide ? "inviter" : "invitee");
+    return withSeed ? text + " seed " + std::to_string(DiceSeed) : text;
 }
 
 // The game's record, turn by turn, as the mover sees it (so that both clients write the same line),
@@ -522,9 +523,11 @@ void ClientDriver::inMatch() {
         if (!m_plan.watchedInviter.empty()) m_plan.inviterSide = PlayerNames[1] == m_plan.watchedInviter;
     }
     // A resumed match must go on from where it was cut: its state once the start has settled (the
-    // start waits for the server's replies in loops of its own, with the old match's state).
+    // start waits for the server's replies in loops of its own, with the old match's state). The
+    // dice's seed only from the client on roll, who has not rolled yet; the other's may have moved on.
     if (m_cutSeen && !GameBusy) {
-        m_lines.push_back(std::to_string(gamesSeen) + " resumed" + matchState());
+        const bool onRoll = SideToPlay == 1 && GameState == StateTurnStart;
+        m_lines.push_back(std::to_string(gamesSeen) + " resumed" + matchState(onRoll));
         m_cutSeen = false;
     }
     // A watcher only looks; a paused client stands still until its connection is gone.

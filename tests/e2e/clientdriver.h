@@ -101,7 +101,7 @@ private:
     void recordGame();
     void recordTurns();
     void takeUpCutMatch();
-    std::string matchState() const;
+    std::string matchState(bool withSeed) const;
     void answerUnfinishedMatches(QWidget* modal);
     bool watchMatch();
     void playStep();

@@ -50,6 +50,14 @@ std::vector<std::string> linesOf(const std::vector<std::string>& lines, const st
     return found;
 }
 
+// The lines with the dice's seed left out of a resumed line: only the client on roll writes it.
+std::vector<std::string> withoutResumedSeed(std::vector<std::string> lines) {
+    for (std::string& line : lines)
+        if (withoutGameNumber(line).starts_with("resumed:") && line.find(" seed ") != std::string::npos)
+            line.erase(line.find(" seed "));
+    return lines;
+}
+
 // What a cut or resumed line says of the match, after its colon.
 std::string stateOf(const std::string& line) {
     return line.substr(line.find(':') + 1);
@@ -110,7 +118,7 @@ TEST_F(ClientsAroundAMatchTest, AMatchCutByALostConnectionIsResumedFromTheLobbyA
     EXPECT_EQ(finish(inviter, 90000), "");
     EXPECT_EQ(finish(invitee, 30000), "");
     const std::vector<std::string> seenByInviter = positions(inviter);
-    expectSamePositions(seenByInviter, positions(invitee));
+    expectSamePositions(withoutResumedSeed(seenByInviter), withoutResumedSeed(positions(invitee)));
     // One cut, in the second game, and the match went on from the board, cube, dice and score it was
     // cut at, the inviter to play, to its end.
     const std::vector<std::string> cuts = linesOf(seenByInviter, "cut:");
