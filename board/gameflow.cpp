@@ -295,6 +295,10 @@ bool gameStepActs() {
            (GameState == StateTurnLost && Settings.Help.AutoPass);
 }
 
+bool gameUnderWay() {
+    return GameState == StateTurnStart || GameState == StateMoving || GameState == StateTurnLost;
+}
+
 } // namespace board
 
 void GameStep() {

@@ -51,4 +51,8 @@ GameHost& gameHost();
 // Whether a step does its state's work now (the decision of `GameStep`, in its fixed order).
 bool gameStepActs();
 
+// A game's turns are going on: a turn start, the moves, or a roll that cannot be played still shown
+// before the turn passes. The opponent's client may already be in its own next turn meanwhile.
+bool gameUnderWay();
+
 } // namespace board

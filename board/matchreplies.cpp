@@ -57,7 +57,7 @@ bool remoteMatchOn() {
 }
 
 bool gameInPlay() {
-    return remoteMatchOn() && (GameState == StateTurnStart || GameState == StateMoving);
+    return remoteMatchOn() && gameUnderWay();
 }
 
 std::optional<int> kindField(const std::string& fields) {

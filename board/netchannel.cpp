@@ -2,6 +2,7 @@
 
 #include "board/gameflow.h"
 #include "engine/movegen.h"
+#include "engine/moverules.h"
 #include "foundation/boardwindow.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/random.h"
@@ -99,6 +100,15 @@ bool playFitsRoll(const RemotePlay& play, const std::array<std::uint8_t, 5>& mov
     if (play.Count == 1 && die1 != die2)
         return std::find(firstDice.begin(), firstDice.end(), play.Dice[1]) != firstDice.end();
     return true;
+}
+
+// The opponent waits for the play this client's own side is making: one the rules leave open (a forced
+// play is never sent, the opponent makes it himself and goes on at once, as he does when the roll
+// cannot be played), not handed to the engine for the rest of the game, and in a game that a
+// resignation has not ended meanwhile (the opponent then begins the next one).
+bool ownPlayAwaited() {
+    return !Watching && RemoteSide != 0 && !AutoFinish && !GameOver && GameState == StateMoving &&
+           SideToPlay == 3 - RemoteSide && !ForcedPlay && !CannotPlay(Checkers, SideToPlay, Dice[1], Dice[2]);
 }
 
 } // namespace
@@ -224,10 +234,13 @@ void showChannelStatus(const std::string& status) {
 
 NetGameChannel::NetGameChannel() {
     statusOwner = this;
+    net::setOwnPlayAwaited(ownPlayAwaited);
 }
 
 NetGameChannel::~NetGameChannel() {
-    if (statusOwner == this) statusOwner = nullptr;
+    if (statusOwner != this) return;
+    statusOwner = nullptr;
+    net::setOwnPlayAwaited(nullptr);
 }
 
 bool NetGameChannel::messagePending() {

@@ -175,6 +175,5 @@ bool ForcedPlayOutrunsResign() {
 bool RemoteResignAllowed(int Kind) {
     const bool knownKind =
         Kind == ResignSingle || Kind == ResignGammon || Kind == ResignBackgammon || Kind == ResignMatch;
-    return knownKind && !Watching && !OpponentName.empty() &&
-           (GameState == StateTurnStart || GameState == StateMoving);
+    return knownKind && !Watching && !OpponentName.empty() && board::gameUnderWay();
 }

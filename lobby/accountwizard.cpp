@@ -1,5 +1,6 @@
 #include "lobby/accountwizard.h"
 
+#include "foundation/boardwindow.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/inifile.h"
 #include "foundation/core/scopedvalue.h"
@@ -454,3 +455,19 @@ TVerifDlg::TVerifDlg(QWidget* parent) : QDialog(parent) {
     column->addLayout(buttons);
     foundation::translateForm(*Translate1, "verif.US");
 }
+
+namespace lobby {
+
+std::optional<std::string> askPasswordAgain(QWidget* parent, const std::string& caption,
+                                            const std::string& prompt) {
+    TVerifDlg dialog(parent);
+    dialog.setWindowTitle(platform::toUi(caption));
+    dialog.Label1->setText(platform::toUi(prompt));
+    dialog.Edit6->setEchoMode(QLineEdit::Password);
+    dialog.Edit6->setStyleSheet(QStringLiteral("lineedit-password-character: 63")); // "?"
+    PlaceDialog(&dialog);
+    if (dialog.exec() != TVerifDlg::ResultOk) return std::nullopt;
+    return platform::fromUi(dialog.Edit6->text());
+}
+
+} // namespace lobby

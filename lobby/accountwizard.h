@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QComboBox;
@@ -122,3 +123,16 @@ public:
     QPushButton* Button2 = nullptr;
     TTranslate* Translate1 = nullptr;
 };
+
+namespace lobby {
+
+// The verification dialog's texts before a password change and before a rating reset.
+inline constexpr int PasswordCheckCaption = 278;
+inline constexpr int PasswordCheckPrompt = 286;
+
+// The password typed again in the verification dialog, with that caption and prompt, each character
+// shown as "?"; nothing when the dialog was cancelled.
+std::optional<std::string> askPasswordAgain(QWidget* parent, const std::string& caption,
+                                            const std::string& prompt);
+
+} // namespace lobby

@@ -7,6 +7,7 @@
 #include "foundation/core/texttable.h"
 #include "foundation/makechild.h"
 #include "foundation/messagedlg.h"
+#include "lobby/accountwizard.h"
 #include "lobby/cardreplies.h"
 #include "lobby/formwidgets.h"
 #include "controls/flagpictures.h"
@@ -21,7 +22,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,21 +36,7 @@ namespace lobby {
 
 namespace {
 
-constexpr int PasswordCheckCaption = 278;
-constexpr int PasswordCheckPrompt = 286;
 constexpr int BadPasswordText = 117;
-
-// The second typing of a new password, or nothing when the user cancels.
-std::optional<std::string> askPasswordAgain(QWidget* parent) {
-    QInputDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("VerifDlg"));
-    dialog.setWindowTitle(platform::toUi(Text(PasswordCheckCaption)));
-    dialog.setLabelText(platform::toUi(Text(PasswordCheckPrompt)));
-    dialog.setTextEchoMode(QLineEdit::Password);
-    PlaceDialog(&dialog);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return platform::fromUi(dialog.textValue());
-}
 
 } // namespace
 
@@ -215,8 +201,9 @@ bool CardPage::Button17Click() {
     // Passwords are case-sensitive on the server, so a change of letter case alone is a change, and the
     // second typing must match byte for byte.
     if (password != platform::fromUi(m_loginPassword->text())) {
-        const auto confirm =
-            cardSeam().confirmPassword ? cardSeam().confirmPassword() : askPasswordAgain(Tab);
+        const auto confirm = cardSeam().confirmPassword ? cardSeam().confirmPassword()
+                                                        : askPasswordAgain(Tab, Text(PasswordCheckCaption),
+                                                                           Text(PasswordCheckPrompt));
         if (!confirm || *confirm != password) {
             if (confirm) net::lobbyHooks().showMessage(Text(BadPasswordText), 4);
             m_filling = true;

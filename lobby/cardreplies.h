@@ -102,7 +102,8 @@ public:
 
     // The card reply shown: the own card into the card page, any other in the card dialog.
     void ShowPlayerCard();
-    void ShowInvitationSummary();
+    // The inviter's short card and summary into the invitation dialog's panel, when one is open.
+    static void ShowInvitationSummary();
 
 private:
     CardPage& m_card;

@@ -9,8 +9,11 @@
 #include "foundation/makechild.h"
 #include "foundation/messagedlg.h"
 #include "foundation/translate.h"
+#include "lobby/cardreplies.h"
 #include "lobby/invitationlines.h"
+#include "lobby/listrows.h"
 #include "lobby/lobbymodel.h"
+#include "lobby/servertime.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
 #include "net/requests.h"
@@ -249,15 +252,31 @@ void TInvDlg::buildReceivedPage() {
     R1 = notice(Panel2, "R1", "", {12, 258, 420, 18});
 
     Panel7 = makeChild<QWidget>(Panel2, "Panel7");
-    Panel7->setGeometry(250, 36, 182, 180);
+    Panel7->setGeometry(250, 36, 188, 216);
     Panel7->installEventFilter(this);
     Image3 = makeChild<QLabel>(Panel7, "Image3");
     Image3->setGeometry(4, 4, 47, 32);
-    const int rows[] = {40, 62, 84, 106, 128};
-    QLabel** fields[] = {&Label17, &Label18, &Label19, &Label20, &Label21};
-    const char* names[] = {"Label17", "Label18", "Label19", "Label20", "Label21"};
-    for (int i = 0; i < 5; ++i)
-        *fields[i] = label(Panel7, names[i], "", {4, rows[i], 174, 20});
+    const struct {
+        QLabel** field;
+        const char* name;
+        const char* icon;
+    } marks[] = {{&Image6, "Image6", "IMEMBER"}, {&Image2, "Image2", "Iboy"}, {&Image1, "Image1", "iGirl"}};
+    for (int i = 0; i < 3; ++i) {
+        QLabel* mark = makeChild<QLabel>(Panel7, marks[i].name);
+        mark->setGeometry(130 + 16 * i, 4, 12, 12);
+        mark->setPixmap(lobby::listIcon(marks[i].icon));
+        mark->hide();
+        *marks[i].field = mark;
+    }
+    QLabel** fields[] = {&Label17, &Label20, &Label18, &Label21, &Label26, &Label25, &Label23, &Label28};
+    const char* names[] = {"Label17", "Label20", "Label18", "Label21",
+                           "Label26", "Label25", "Label23", "Label28"};
+    for (int i = 0; i < 8; ++i)
+        *fields[i] = label(Panel7, names[i], "", {4, 36 + 20 * i, 184, 20});
+    // The match counts are the longest line: they may take two.
+    Label28->setGeometry(4, 176, 184, 38);
+    Label28->setWordWrap(true);
+    Label28->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Button3 = button(Panel2, "Button3", "Accepter et commencer à jouer", {12, 282, 230, 27});
     Button3->setDefault(true);
@@ -478,6 +497,21 @@ void TInvDlg::Panel7Click() {
     if (!Label17->text().isEmpty()) return;
     if (m_context.clearInvitationSummary) m_context.clearInvitationSummary();
     SendCommand("@GetInfo2:" + text(Label4));
+}
+
+void TInvDlg::fillPlayerPanel(const lobby::CardFields& card, const std::string& summary) {
+    Label17->setText(ui(TrimWhite(card.name).empty() ? std::string("??????") : card.name));
+    Label20->setText(ui(card.login));
+    Label18->setText(ui(card.free1));
+    Label21->setText(ui(card.free2));
+    Label26->setText(ui(card.further));
+    Label28->setText(ui(FormatMatchCounts(summary)));
+    ShowCountryFlag(card.country);
+    Label23->setText(ui(FormatServerTime(summary).value_or("")));
+    Label25->setText(ui(lobby::ratingAndExperience(card)));
+    Image6->setVisible(card.member());
+    Image2->setVisible(card.sex == "M");
+    Image1->setVisible(card.sex == "F");
 }
 
 void TInvDlg::ShowCountryFlag(const std::string& Code) {

@@ -27,6 +27,7 @@ class TTranslate;
 
 namespace lobby {
 
+struct CardFields;
 class LobbyModel;
 
 // What the dialog needs of the lobby and of the windows around it. The entries left empty do nothing
@@ -107,13 +108,21 @@ public:
     QPushButton* Button5 = nullptr;
     QPushButton* Button9 = nullptr;
     QPushButton* Button11 = nullptr;
-    QWidget* Panel7 = nullptr; // the inviter: name, pseudonym, language, rating, experience, flag
-    QLabel* Label17 = nullptr;
+    // The inviter's panel, filled from the server's summary: his name, login, two free texts, the
+    // further field, rating and experience, matches, last connection, flag and marks.
+    QWidget* Panel7 = nullptr;
+    QLabel* Label17 = nullptr; // name
+    QLabel* Label20 = nullptr; // login
     QLabel* Label18 = nullptr;
-    QLabel* Label19 = nullptr;
-    QLabel* Label20 = nullptr;
     QLabel* Label21 = nullptr;
-    QLabel* Image3 = nullptr;
+    QLabel* Label26 = nullptr;
+    QLabel* Label25 = nullptr; // rating / experience
+    QLabel* Label28 = nullptr; // match counts
+    QLabel* Label23 = nullptr; // last connection
+    QLabel* Image3 = nullptr;  // flag
+    QLabel* Image6 = nullptr;  // member
+    QLabel* Image2 = nullptr;  // man
+    QLabel* Image1 = nullptr;  // woman
 
     // ---- Page 2: waiting for the answer
     QWidget* Panel3 = nullptr;
@@ -163,6 +172,8 @@ public:
     // A click on the player panel while it is still empty asks the server again.
     void Panel7Click();
     void ShowCountryFlag(const std::string& Code);
+    // The player panel filled from the inviter's short card and his summary text.
+    void fillPlayerPanel(const lobby::CardFields& card, const std::string& summary);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -10,7 +10,6 @@
 #include "lobby/invitationlines.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/presence.h"
-#include "lobby/rmatchdlg.h"
 #include "lobby/servdlg.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
@@ -71,18 +70,26 @@ void removeLine(InvitationQueue& queue, const std::string& line) {
     if (queue.ItemIndex >= queue.Lines.Count()) queue.ItemIndex = queue.Lines.empty() ? -1 : 0;
 }
 
+LobbyInvitationSeam defaultSeam() {
+    LobbyInvitationSeam seam;
+    seam.fillEloDialog = FillEloDialog;
+    return seam;
+}
+
 } // namespace
+
+LobbyInvitationSeam& invitationSeam() {
+    static LobbyInvitationSeam seam = defaultSeam();
+    return seam;
+}
+
+void resetInvitationSeam() {
+    invitationSeam() = defaultSeam();
+}
 
 LobbyInvitations::LobbyInvitations(TServDlg& lobby)
     : QObject(&lobby), m_lobby(lobby), m_replies(lobby.model()) {
     setObjectName(QStringLiteral("Invitations"));
-    seam.fillEloDialog = FillEloDialog;
-    // The dialog's rows are the lines themselves: the preselected line picks its own row.
-    seam.chooseUnfinishedMatch = [&lobby](const std::vector<std::string>& lines, int preselected) {
-        const bool chosen = preselected >= 0 && preselected < static_cast<int>(lines.size());
-        return ChooseUnfinishedMatch(lobby.model(),
-                                     chosen ? lines[static_cast<std::size_t>(preselected)] : "");
-    };
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(PresentIntervalMs);
@@ -94,8 +101,8 @@ LobbyInvitations::LobbyInvitations(TServDlg& lobby)
     lobby.GListBox1->OnDblClick = [&lobby](TGListBox&) { lobby.Button24->click(); };
     lobby.installEventFilter(this);
     // One entry empties the inviter's cached summary, for the dialog and for the replies alike.
-    m_replies.seam.clearInvitationSummary = [this] {
-        if (seam.clearInvitationSummary) seam.clearInvitationSummary();
+    m_replies.seam.clearInvitationSummary = [] {
+        if (invitationSeam().clearInvitationSummary) invitationSeam().clearInvitationSummary();
     };
     installed = this;
 }
@@ -120,6 +127,7 @@ TInvDlg* LobbyInvitations::newDialog() {
     context.loginName = [this] { return platform::fromUi(m_lobby.Edit1->text()); };
     context.privateNames = [this] { return m_lobby.replies().seam.privateNames(); };
     context.cardCommandFree = [this] { return m_lobby.Button9->isEnabled(); };
+    const LobbyInvitationSeam& seam = invitationSeam();
     context.cardRequestStarting = seam.cardRequestStarting;
     context.fillEloDialog = seam.fillEloDialog;
     context.clearInvitationSummary = seam.clearInvitationSummary;
@@ -204,20 +212,12 @@ void LobbyInvitations::Button24Click() {
 }
 
 void LobbyInvitations::Button25Click() {
+    const LobbyInvitationSeam& seam = invitationSeam();
     if (!seam.chooseUnfinishedMatch) return;
-    std::vector<std::string> lines;
-    int preselected = -1;
     const int row = m_lobby.GListBox1->ItemIndex();
-    const std::string player = row >= 0 && row < m_lobby.GListBox1->Count()
-                                   ? upperCase(m_lobby.GListBox1->Item(row))
-                                   : std::string();
-    for (const ModelList::Line& line : m_lobby.model().UnfinishedMatchLines.lines()) {
-        if (preselected < 0 && !player.empty() &&
-            upperCase(line.text.substr(0, 50)).find(player) != std::string::npos)
-            preselected = static_cast<int>(lines.size());
-        lines.push_back(line.text);
-    }
-    const std::optional<std::string> chosen = seam.chooseUnfinishedMatch(lines, preselected);
+    const std::string player =
+        row >= 0 && row < m_lobby.GListBox1->Count() ? m_lobby.GListBox1->Item(row) : std::string();
+    const std::optional<std::string> chosen = seam.chooseUnfinishedMatch(m_lobby.model(), player);
     if (!chosen) return;
     ResumeRequest = *chosen;
     Button24Click();
@@ -248,7 +248,8 @@ void LobbyInvitations::Timer1Timer() {
     dialog->showPage(TInvDlg::PageReceived);
     dialog->SpinEdit1->setValue(Settings.Net.DefaultMatch);
     dialog->Memo3->setFocus();
-    if (seam.showInvitationSummary) seam.showInvitationSummary(*dialog);
+    if (const LobbyInvitationSeam& seam = invitationSeam(); seam.showInvitationSummary)
+        seam.showInvitationSummary(*dialog);
 
     const int result = dialog->exec();
     const std::string answer = platform::fromUi(dialog->Memo3->toPlainText());

@@ -13,7 +13,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QTimer;
 class TInvDlg;
@@ -21,11 +20,14 @@ class TServDlg;
 
 namespace lobby {
 
-// What the invitations ask of windows that are not always there. Empty entries do nothing.
+class LobbyModel;
+
+// What the invitations ask of windows that are not always there. One for the program, kept across the
+// lobby's lives; the program's start-up fills it. Empty entries do nothing.
 struct LobbyInvitationSeam {
-    // The unfinished-matches dialog: the line chosen among `lines` (`preselected` selected first), or
-    // nothing when it was closed without a choice.
-    std::function<std::optional<std::string>(const std::vector<std::string>& lines, int preselected)>
+    // The unfinished-matches dialog over the model's lines, the first line naming the selected player
+    // selected: the line chosen, or nothing when it was closed without a choice.
+    std::function<std::optional<std::string>(LobbyModel& model, const std::string& selectedPlayer)>
         chooseUnfinishedMatch;
     // The rating calculator filled for a match of that length against that player.
     std::function<void(int experience, int length, double rating)> fillEloDialog;
@@ -38,6 +40,8 @@ struct LobbyInvitationSeam {
     // when the summary has already come.
     std::function<void(TInvDlg& dialog)> showInvitationSummary;
 };
+LobbyInvitationSeam& invitationSeam();
+void resetInvitationSeam();
 
 class LobbyInvitations : public QObject {
     Q_OBJECT
@@ -45,7 +49,6 @@ public:
     explicit LobbyInvitations(TServDlg& lobby);
     ~LobbyInvitations() override;
 
-    LobbyInvitationSeam seam;
     InvitationReplies& replies() { return m_replies; }
 
     // The unfinished-match line chosen in the resume dialog, empty otherwise.

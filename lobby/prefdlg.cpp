@@ -9,6 +9,7 @@
 #include "foundation/core/texttable.h"
 #include "foundation/makechild.h"
 #include "foundation/translate.h"
+#include "lobby/accountwizard.h"
 #include "lobby/colorgrid.h"
 #include "lobby/lobbytext.h"
 #include "lobby/modellist.h"
@@ -41,8 +42,6 @@ TPrefDlg* PrefDlg = nullptr;
 namespace {
 
 constexpr int RestartNotice = 264;
-constexpr int VerifyTitle = 278;
-constexpr int VerifyPrompt = 286;
 constexpr int WrongPassword = 185;
 constexpr int ResetQuestion = 308;
 constexpr const char* PrivateFile = "Private.dat";
@@ -89,27 +88,6 @@ private:
     QRadioButton* m_button;
 };
 
-// The verification the rating reset asks for: the password typed again, shown as "?".
-std::optional<std::string> askPasswordAgain(const std::string& title, const std::string& prompt) {
-    QDialog dialog;
-    dialog.setObjectName(QStringLiteral("VerifDlg"));
-    dialog.setWindowTitle(QStringLiteral("Brevalune"));
-    dialog.setFixedSize(300, 130);
-    makeCaptioned<QLabel>(&dialog, "Label1", "", QRect(8, 8, 284, 17))->setText(platform::toUi(title));
-    makeCaptioned<QLabel>(&dialog, "Label2", "", QRect(8, 30, 284, 17))->setText(platform::toUi(prompt));
-    auto* edit = makeChild<QLineEdit>(&dialog, "Edit1");
-    edit->setGeometry(8, 52, 284, 24);
-    edit->setEchoMode(QLineEdit::Password);
-    auto* ok = makeCaptioned<QPushButton>(&dialog, "Button1", "O&k", QRect(132, 96, 78, 25));
-    auto* cancel = makeCaptioned<QPushButton>(&dialog, "Button2", "Annuler", QRect(214, 96, 78, 25));
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog] { platform::setModalResult(&dialog, 1); });
-    QObject::connect(cancel, &QPushButton::clicked, &dialog,
-                     [&dialog] { platform::setModalResult(&dialog, platform::ModalResultCancel); });
-    if (platform::ShowModal(&dialog) == platform::ModalResultCancel) return std::nullopt;
-    return platform::fromUi(edit->text());
-}
-
 } // namespace
 
 TPrefDlg::TPrefDlg(QWidget* parent) : QDialog(parent) {
@@ -145,7 +123,9 @@ TPrefDlg::TPrefDlg(QWidget* parent) : QDialog(parent) {
             ChatDlg->CheckBox1->setChecked(on);
         }
     };
-    askPassword = askPasswordAgain;
+    askPassword = [this](const std::string& caption, const std::string& prompt) {
+        return lobby::askPasswordAgain(this, caption, prompt);
+    };
     loginPassword = [] { return net::lobbyHooks().passwordField(); };
     Translate1 = makeChild<TTranslate>(this, "Translate1");
     FormCreate(ServDlg);
@@ -375,7 +355,8 @@ void TPrefDlg::showEvent(QShowEvent* event) {
 }
 
 void TPrefDlg::Button2Click() {
-    const std::optional<std::string> typed = askPassword(Text(VerifyTitle), Text(VerifyPrompt));
+    const std::optional<std::string> typed =
+        askPassword(Text(lobby::PasswordCheckCaption), Text(lobby::PasswordCheckPrompt));
     if (!typed) return;
     net::LobbyHooks& hooks = net::lobbyHooks();
     if (lobby::upperCase(*typed) != lobby::upperCase(loginPassword())) {

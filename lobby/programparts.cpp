@@ -7,10 +7,13 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/strings.h"
 #include "foundation/settings.h"
+#include "lobby/cardreplies.h"
 #include "lobby/cartedlg.h"
 #include "lobby/chatdlg.h"
 #include "lobby/elodlg.h"
 #include "lobby/histdlg.h"
+#include "lobby/invdlg.h"
+#include "lobby/invitations.h"
 #include "lobby/lobbymodel.h"
 #include "lobby/lobbytext.h"
 #include "lobby/openlobby.h"
@@ -25,7 +28,9 @@
 #include "lobby/welcome.h"
 #include "net/browser.h"
 #include "net/connectdlg.h"
+#include "net/fields.h"
 
+#include <QLabel>
 #include <QListWidget>
 
 namespace lobby {
@@ -66,6 +71,32 @@ void installMainCommands() {
     };
 }
 
+// The invitation dialog's player panel and the card replies meet here: the summary that came before
+// the dialog fills it when it opens, one that comes while it is open fills it at once.
+void joinInvitationsAndCards() {
+    LobbyInvitationSeam& invitations = invitationSeam();
+    invitations.chooseUnfinishedMatch = ChooseUnfinishedMatch;
+    invitations.cardRequestStarting = [] {
+        if (CarteDlg) CarteDlg->Label7->setText(QStringLiteral("????"));
+    };
+    invitations.clearInvitationSummary = [] { InvSummary.clear(); };
+    invitations.showInvitationSummary = [](TInvDlg&) {
+        if (InvSummary.empty()) return;
+        try {
+            CardReplies::ShowInvitationSummary();
+        } catch (const net::FieldError&) {
+            // An unreadable card leaves the panel empty; a click on it asks the server again.
+        }
+    };
+    CardSeam& cards = cardSeam();
+    cards.showInvitationSummary = [](const CardFields& card, const std::string& summary) {
+        if (!InvDlg) return false;
+        InvDlg->fillPlayerPanel(card, summary);
+        return true;
+    };
+    cards.invitationPanelFilled = [] { return InvDlg && !InvDlg->Label17->text().isEmpty(); };
+}
+
 } // namespace
 
 void InstallProgramParts() {
@@ -83,6 +114,7 @@ void InstallProgramParts() {
     StartupHooks().OpenLobby = OpenLobby;
     StartupHooks().LoadNetSettings = LoadNetSettingsAtStart;
     installMainCommands();
+    joinInvitationsAndCards();
     playerCommandSeam().unfinishedMatchLine = [] {
         return RMatchDlg && RMatchDlg->isVisible() ? std::optional<std::string>(RMatchDlg->selectedLine())
                                                    : std::nullopt;

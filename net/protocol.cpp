@@ -46,6 +46,8 @@ bool gameMessagesWelcome() {
     return !OpponentName.empty() && OpponentName != ComputerOpponentName;
 }
 
+net::OwnPlayAwaited ownPlayAwaited = nullptr;
+
 // The receive side: the stream reader and what could not be stored yet.
 class Receiver {
 public:
@@ -83,6 +85,10 @@ public:
                 if (!gameMessagesWelcome() && !SystemRing.Empty()) PumpSystemQueue();
                 if (!gameMessagesWelcome()) {
                     TraceError("Game message outside a match refused: " + message);
+                    continue;
+                }
+                if (ownPlayAwaited && ownPlayAwaited()) {
+                    TraceError("Game message out of turn refused: " + message);
                     continue;
                 }
                 if (GameRing.Full()) {
@@ -211,6 +217,10 @@ const std::string& receiveCarry() {
 
 void resumeReceive() {
     if (receiver.waiting()) receiver.deliver();
+}
+
+void setOwnPlayAwaited(OwnPlayAwaited awaited) {
+    ownPlayAwaited = awaited;
 }
 
 void resetNetworkUnit() {

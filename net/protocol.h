@@ -45,6 +45,12 @@ const std::string& receiveCarry();
 // Stores what was held back for lack of room, once a pump run has made room.
 void resumeReceive();
 
+// Tells whether the opponent is waiting for this client's play, so that a game message arriving now
+// cannot be his: it is refused, where stored it would be read as his next one. The game channel
+// installs it; without one every game message of a match is taken.
+using OwnPlayAwaited = bool (*)();
+void setOwnPlayAwaited(OwnPlayAwaited awaited);
+
 // The network unit's state back to its start values: both queues empty, no carry, and the flags and
 // last replies of the dispatcher and the requests as at start.
 void resetNetworkUnit();

@@ -472,8 +472,9 @@ TEST_F(GameResultTest, ARemoteAnswerCountsOnlyForTheOfferThatWaits) {
         bool allowed;
     };
     for (const Offer& o :
-         {Offer{1, StateMoving, true}, Offer{1000, StateTurnStart, true}, Offer{4, StateMoving, false},
-          Offer{0, StateMoving, false}, Offer{2, StateBetweenGames, false}}) {
+         {Offer{1, StateMoving, true}, Offer{1000, StateTurnStart, true}, Offer{3, StateTurnLost, true},
+          Offer{4, StateMoving, false}, Offer{0, StateMoving, false}, Offer{2, StateBetweenGames, false},
+          Offer{1, StateGameWon, false}, Offer{1, StateGameReady, false}}) {
         GameState = o.state;
         EXPECT_EQ(RemoteResignAllowed(o.kind), o.allowed) << o.kind << " " << int(o.state);
     }

@@ -79,7 +79,9 @@ protected:
 };
 
 TEST_F(MatchRepliesTest, MessagesAreTakenOnlyInTheStatesThatExpectThem) {
-    enum Setup { InGame, Watcher, NoGame, NoOpponent };
+    // BlockedRoll: this client still shows its own roll that cannot be played, while the opponent's
+    // client has passed that turn already and may resign or ask from its own.
+    enum Setup { InGame, BlockedRoll, Watcher, NoGame, GameWon, NoOpponent };
     struct Case {
         const char* message;
         Setup setup;
@@ -95,13 +97,18 @@ TEST_F(MatchRepliesTest, MessagesAreTakenOnlyInTheStatesThatExpectThem) {
         {"Resign:3", InGame, 2, {"@STo:bob:#ResignOk:0"}, 0, false, false},
         {"Resign:5", InGame, 1, {}, 0, false, true},
         {"Resign:x", InGame, 1, {}, 0, false, true},
+        {"Resign:1", BlockedRoll, 1, {"@STo:bob:#ResignOk:1"}, 1, false, false},
+        {"Resign:2", BlockedRoll, 2, {"@STo:bob:#ResignOk:0"}, 0, false, false},
         {"Resign:1", Watcher, 1, {}, 0, false, true},
         {"Resign:1", NoGame, 1, {}, 0, false, true},
+        {"Resign:1", GameWon, 1, {}, 0, false, true},
         {"Resign:1", NoOpponent, 1, {}, 0, false, true},
         {"ResignOk:3", InGame, 1, {}, 0, false, true},
         {"ResignOk:0", InGame, 1, {}, 0, false, true},
         {"Auto:", InGame, 1, {"@STo:bob:#AutoOk:1"}, 0, true, false},
         {"Auto:", InGame, 2, {"@STo:bob:#AutoOk:0"}, 0, false, false},
+        {"Auto:", BlockedRoll, 1, {"@STo:bob:#AutoOk:1"}, 0, true, false},
+        {"Auto:", GameWon, 1, {}, 0, false, true},
         {"Auto:", NoOpponent, 1, {}, 0, false, true},
         {"AutoOk:1", InGame, 1, {}, 0, false, true},
         {"PingR:bob:1000", InGame, 1, {}, 0, false, true},
@@ -114,7 +121,9 @@ TEST_F(MatchRepliesTest, MessagesAreTakenOnlyInTheStatesThatExpectThem) {
         SCOPED_TRACE(c.message);
         startCase();
         Watching = c.setup == Watcher;
+        if (c.setup == BlockedRoll) GameState = StateTurnLost;
         if (c.setup == NoGame) GameState = StateGameReady;
+        if (c.setup == GameWon) GameState = StateGameWon;
         if (c.setup == NoOpponent) {
             OpponentName.clear();
             RemoteSide = 0;

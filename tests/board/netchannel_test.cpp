@@ -158,6 +158,48 @@ TEST_F(ChannelTest, AWaitTakesOneMessageSkipsAFollowingOkAndShowsItsStatus) {
     EXPECT_TRUE(GameRing.Empty());
 }
 
+// While the opponent waits for this client's play he has nothing to send; whenever he may send, his
+// message is stored for the game channel to read.
+TEST_F(ChannelTest, AGameMessageArrivingWhileTheOpponentWaitsForOurPlayIsRefused) {
+    struct Case {
+        const char* what;
+        std::uint8_t side;
+        std::uint8_t state;
+        std::uint8_t die1, die2;
+        bool forced, autoFinish, watching, gameOver;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"our play being made", 1, StateMoving, 3, 1, false, false, false, false, false},
+        {"our forced play, which he makes himself", 1, StateMoving, 3, 1, true, false, false, false, true},
+        {"our play made, being confirmed", 1, StateMoving, 0, 0, false, false, false, false, true},
+        {"our turn's start, his answer to our offer", 1, StateTurnStart, 0, 0, false, false, false, false,
+         true},
+        {"his play", 2, StateMoving, 3, 1, false, false, false, false, true},
+        {"the engine finishing the game for both", 1, StateMoving, 3, 1, false, true, false, false, true},
+        {"a watched match", 1, StateMoving, 3, 1, false, false, true, false, true},
+        {"his resignation taken during our play: he begins the next game", 1, StateMoving, 3, 1, false, false,
+         false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRing.Clear();
+        errors.clear();
+        SideToPlay = c.side;
+        GameState = c.state;
+        Dice[1] = c.die1;
+        Dice[2] = c.die2;
+        ForcedPlay = c.forced;
+        AutoFinish = c.autoFinish;
+        Watching = c.watching;
+        GameOver = c.gameOver;
+        ReceiveText("21!|");
+        EXPECT_EQ(GameRing.Count(), c.taken ? 1 : 0);
+        EXPECT_EQ(errors, c.taken ? std::vector<std::string>{}
+                                  : std::vector<std::string>{"Game message out of turn refused: 21!"});
+    }
+}
+
 TEST_F(ChannelTest, TheAnswerToAnOfferIsReadAndAGoneOpponentLeavesTheCubeTaken) {
     const std::pair<const char*, int> answers[] = {{"accept", 1}, {"beaver", 2}, {"drop", 0}, {"what", 0}};
     for (const auto& [message, answer] : answers) {

@@ -26,9 +26,11 @@
 #include "net/gameconnection.h"
 #include "net/lobbyhooks.h"
 #include "net/protocol.h"
+#include "net/pump.h"
 #include "net/requests.h"
 #include "net/rings.h"
 #include "net/trace.h"
+#include "platform/application.h"
 #include "tools/localserver/controlclient.h"
 #include "tools/localserver/eventloop.h"
 #include "tools/localserver/scriptedpeer.h"
@@ -75,6 +77,10 @@ struct JoinAtExit {
 
 class OnlineMatchTest : public BoardWindowTest {
 protected:
+    // The role the server gives the inviting peer. With role 0 the client draws each game's first side
+    // and dice seed, from a generator that every new game seeds from the clock.
+    virtual int inviterRole() const { return 0; }
+
     void SetUp() override {
         BoardWindowTest::SetUp();
         m_dataDir = testsupport::makeTempDir("onlinematch");
@@ -83,6 +89,7 @@ protected:
         options.controlPort = 0;
         options.hashCost = localserver::HashCost::Minimum;
         options.dataDir = m_dataDir + "data";
+        options.inviterRole = inviterRole();
         m_server = std::make_unique<localserver::Server>(options);
         const std::optional<std::string> error = m_server->start();
         ASSERT_FALSE(error) << *error;
@@ -100,7 +107,12 @@ protected:
         Settings.Display.Drag = false;
         Settings.Sound.Actif = false;
         Settings.Help.MesSpeed = 0;
+        // The tests' own loops are the only ones to step the game: a step from the timer or from the
+        // idle handler between two looks of a loop would let a turn start pass unseen, and the test's
+        // command for it (a double) would land on a later turn, another game each run.
         form->Timer3->stop();
+        if (auto* application = platform::Application::instance())
+            application->setIdleHandler([] { PumpSystemQueue(); });
         InstallTraceWriters([](const std::string&) {},
                             [this](const std::string& line) { errors.push_back(line); });
         // Every box the client shows is read and closed.
@@ -175,6 +187,13 @@ private:
     std::string m_dataDir;
     std::thread m_thread;
     QTimer m_closeBoxes;
+};
+
+// The peer draws every game's first side and dice seed: the games are the same in every run, and so
+// is what a test expects of their cube decisions and resignations.
+class PeerSeedsMatchTest : public OnlineMatchTest {
+protected:
+    int inviterRole() const override { return 1; }
 };
 
 } // namespace
@@ -296,7 +315,8 @@ struct PeerGame {
     bool heardThisGame = false;
     bool resignOnceDoubled = false;
     // ... and only once it has made this many plays of its own in this game, right after a play the
-    // client sent (a client still showing its blocked roll does not take a resignation yet).
+    // client sent. After a turn the client played silently nothing tells that it has read the peer's
+    // play before: the offer could overtake it, and the game would end with that play unplayed.
     int resignAfterOwnPlays = 0;
     std::string resignAnswer;
 
@@ -503,7 +523,7 @@ std::vector<TBoard> withoutRepeats(const std::vector<TBoard>& boards) {
 
 } // namespace
 
-TEST_F(OnlineMatchTest, GamesArePlayedOutWithBothBoardsAgreeingAfterEveryTurn) {
+TEST_F(PeerSeedsMatchTest, GamesArePlayedOutWithBothBoardsAgreeingAfterEveryTurn) {
     constexpr int Games = 4;
     logIn();
     const int port = ServerList[0].Port;
@@ -551,7 +571,6 @@ TEST_F(OnlineMatchTest, GamesArePlayedOutWithBothBoardsAgreeingAfterEveryTurn) {
     MatchMode = false;
     MatchLength = UnlimitedMatch;
     Settings.Help.AutoPass = true;
-    PlatformRandom.setSeed(7);
     std::vector<std::vector<TBoard>> clientGames;
     for (int g = 0; g < Games && RemoteSide != 0; ++g) {
         SCOPED_TRACE(g);
@@ -591,8 +610,7 @@ TEST_F(OnlineMatchTest, GamesArePlayedOutWithBothBoardsAgreeingAfterEveryTurn) {
                   withoutRepeats(match.boards[static_cast<std::size_t>(g)]));
         EXPECT_GT(match.boards[static_cast<std::size_t>(g)].size(), 3u);
     }
-    // Offers went both ways through the server and were answered (the seeds drawn by the client
-    // decide how many).
+    // Offers went both ways through the server and were answered (the peer's seeds decide how many).
     EXPECT_GE(match.taken + match.dropped + match.made, 1);
     for (const std::string& error : errors)
         EXPECT_EQ(error.find("refused"), std::string::npos) << error;
@@ -674,7 +692,7 @@ TEST_F(OnlineMatchTest, EachHostilePlayThroughTheServerEndsItsMatchAndTheClientG
     EXPECT_TRUE(Connected);
 }
 
-TEST_F(OnlineMatchTest, AScoredMatchEndsWithACubeTakenOneDroppedAndResignations) {
+TEST_F(PeerSeedsMatchTest, AScoredMatchEndsWithACubeTakenOneDroppedAndResignations) {
     // The cube decisions are the test's: the client offers at its first turn start of the first two
     // games (the client's button, not its engine), the peer takes the first offer and drops the
     // second; the peer resigns a single game once the cube is at 2, then the match. Five points:

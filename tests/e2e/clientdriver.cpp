@@ -12,6 +12,7 @@
 #include "engine/board.h"
 #include "engine/computer.h"
 #include "engine/gamerecord.h"
+#include "engine/moverules.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/files.h"
 #include "foundation/core/texttable.h"
@@ -400,6 +401,36 @@ bool ClientDriver::answerInvitation() {
     return true;
 }
 
+std::string playHold(int turn) {
+    return "play " + std::to_string(turn);
+}
+
+std::string resultHold(int game) {
+    return "result " + std::to_string(game);
+}
+
+std::string heldFile(const std::string& positionsFile) {
+    return positionsFile + ".held";
+}
+
+std::string goFile(const std::string& positionsFile) {
+    return positionsFile + ".go";
+}
+
+bool ClientDriver::heldAt(const std::string& hold) {
+    if (m_holdsLeft.contains(hold)) return false;
+    if (m_holdSaid != hold && core::writeFileAtomic(heldFile(m_plan.positionsFile), hold)) m_holdSaid = hold;
+    if (core::readFile(goFile(m_plan.positionsFile)).value_or("") != hold) return true;
+    m_holdsLeft.insert(hold);
+    return false;
+}
+
+bool ClientDriver::heldAtPlay() {
+    if (ForcedPlay || CannotPlay(Checkers, 1, Dice[1], Dice[2])) return false;
+    return std::any_of(m_plan.holdAtPlays.begin(), m_plan.holdAtPlays.end(),
+                       [this](int from) { return m_ownTurns >= from && heldAt(playHold(from)); });
+}
+
 std::string ClientDriver::handshakeFile() const {
     return m_plan.handshakeDir + "/invitation" + std::to_string(m_round) + ".shown";
 }
@@ -429,10 +460,16 @@ void ClientDriver::answerBox(QWidget* modal) {
         const board::MatchInfo& match = result->record();
         const bool matchOver = std::max(match.scores[1], match.scores[2]) >= match.length;
         if (!matchOver && !result->Button1->isEnabled()) return;
+        const std::vector<int>& holds = m_plan.holdAtResults;
+        if (std::find(holds.begin(), holds.end(), gamesSeen) != holds.end() && heldAt(resultHold(gamesSeen)))
+            return;
         // A client may see the game end before the other one: it plays the other's forced last roll
         // itself, without waiting for him. Gone on at once, it would end the match under the other's
         // feet (who then hears that his opponent has left), so each waits until the other is here.
         if (!bothAt(".game" + std::to_string(gamesSeen) + ".over")) return;
+        if (!m_resultHeld.isValid()) m_resultHeld.start();
+        if (!matchOver && m_resultHeld.elapsed() < m_plan.holdResultMs) return;
+        m_resultHeld.invalidate();
         recordGame();
         const int own = match.scores[1];
         const int other = match.scores[2];
@@ -485,13 +522,22 @@ void ClientDriver::recordGame() {
 }
 
 void ClientDriver::recordTurns() {
+    // A resignation is offered after its turn's roll, before the first step. The other client may take
+    // it before his own game has come to that roll (he rolls the opponent's dice as well, at the turn's
+    // start), so the roll the resignation stopped is known on one side only and is not written.
+    const TRecordNode* stoppedRoll = nullptr;
+    for (const TRecordNode* turn = GameRecord.First(); turn; turn = TGameRecord::NextOf(turn))
+        if (m_resignedBy != 0 && turn->Player == m_resignedBy)
+            stoppedRoll = turn->StepCount == 0 ? turn : nullptr;
+    m_resignedBy = 0;
     for (const TRecordNode* turn = GameRecord.First(); turn; turn = TGameRecord::NextOf(turn)) {
-        if (turn->Die1 == 0 && !turn->Doubled) continue; // the turn after the last, never rolled
+        const bool rolled = turn->Die1 != 0 && turn != stoppedRoll;
+        if (!rolled && !turn->Doubled) continue; // the turn after the last, never rolled
         const bool ownTurn = turn->Player == 1;
-        std::string line = std::to_string(gamesSeen) +
-                           (ownTurn == m_plan.inviterSide ? " inviter " : " invitee ") +
-                           std::to_string(turn->Die1) + "-" + std::to_string(turn->Die2) + " cube " +
-                           std::to_string(std::abs(turn->Cube)) + (turn->Doubled ? " doubled" : "") + ":";
+        std::string line =
+            std::to_string(gamesSeen) + (ownTurn == m_plan.inviterSide ? " inviter " : " invitee ") +
+            std::to_string(rolled ? turn->Die1 : 0) + "-" + std::to_string(rolled ? turn->Die2 : 0) +
+            " cube " + std::to_string(std::abs(turn->Cube)) + (turn->Doubled ? " doubled" : "") + ":";
         for (int step = 1; step <= turn->StepCount; ++step) {
             const int from = turn->From[static_cast<std::size_t>(step)];
             line += " " + std::to_string(ownTurn ? from : 25 - from) + "/" +
@@ -540,6 +586,7 @@ void ClientDriver::inMatch() {
     }
     if (GameState == StateTurnStart || GameState == StateMoving)
         bothAt(".game" + std::to_string(gamesSeen) + ".begun");
+    if (GameState != StateTurnStart || SideToPlay != 1) m_turnCounted = false;
     if (GameBusy || EngineThinking || SideToPlay != 1) return;
     switch (GameState) {
     case StateGameReady:
@@ -548,6 +595,10 @@ void ClientDriver::inMatch() {
     case StateTurnStart:
         m_planned = nullptr; // a new turn's record node may reuse the last one's memory
         m_resignedThisTurn = false;
+        if (!m_turnCounted) {
+            m_turnCounted = true;
+            ++m_ownTurns;
+        }
         // A few turns into the game, at a turn of its own, nothing is in flight: the client stops. The
         // opponent's last play must have gone through the server (a forced play is not sent, nor saved),
         // so that the server's position is the one on the board.
@@ -567,7 +618,7 @@ void ClientDriver::inMatch() {
         }
         break;
     case StateMoving:
-        if (!offerResignation()) playStep();
+        if (!heldAtPlay() && !offerResignation()) playStep();
         break;
     default:
         break;
@@ -609,7 +660,7 @@ bool ClientDriver::offerResignation() {
     if (offer.game != gamesSeen) return false;
     // The other client takes an offer only once his game has begun (he may still be on the last
     // game's result box); an offer he drops would wait for its answer for ever.
-    if (!bothAt(".game" + std::to_string(gamesSeen) + ".begun")) return false;
+    if (!offer.unawaited && !bothAt(".game" + std::to_string(gamesSeen) + ".begun")) return false;
     // Not offered on a forced play (the other client has played it already): at a later turn.
     if (!m_form.Abandonner1->isEnabled()) return false;
     m_resignedThisTurn = true;
@@ -623,6 +674,7 @@ bool ClientDriver::offerResignation() {
     }
     // Accepted, the game is over; refused, the turn goes on.
     m_lines.push_back(line + (GameOver ? "accepted" : "refused"));
+    if (GameOver) m_resignedBy = 1;
     ++m_nextResignOffer;
     return true;
 }
@@ -663,6 +715,7 @@ void ClientDriver::answerResignation(TMessageDlg& box) {
                       " resigns " + std::to_string(resignationAsked(box)) + ": " +
                       (accept ? "accepted" : "refused"));
     boxTexts.push_back(labelsText(box));
+    if (accept) m_resignedBy = 2;
     click(accept ? box.Button1 : box.Button2);
 }
 

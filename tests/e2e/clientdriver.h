@@ -36,6 +36,8 @@ enum class Declined { Refused, Cancelled };
 struct ResignOffer {
     int game = 0;
     int kind = 1;
+    // Made without waiting for the other client to have begun the game.
+    bool unawaited = false;
 };
 
 struct ClientPlan {
@@ -55,6 +57,16 @@ struct ClientPlan {
     std::string handshakeDir;
     std::vector<ResignOffer> resignOffers; // made in this order
     std::vector<bool> resignAnswers;       // to the opponent's offers, in order: true accepts
+    // How long this client keeps the result box of each game but the last open once both clients
+    // have reached it, so that the other client begins the next game first.
+    int holdResultMs = 0;
+    // Where the client stands still until the test lets it go on, keeping its connection served, so
+    // that the test acts on the match in a state it knows: for each N, the first play from this
+    // client's turn N on (turns from 1, over the match) that the opponent waits for (a forced play or
+    // a roll that cannot be played is none), once rolled and before its first step; and the result box
+    // of each game listed (games from 0).
+    std::vector<int> holdAtPlays;
+    std::vector<int> holdAtResults;
     // The game (from 0) in which this client, at one of its later turns, stops acting and writes
     // `pausedFile`, so that the test drops its connection with nothing in flight; it then logs in
     // again and resumes the match from the lobby's unfinished matches.
@@ -65,6 +77,13 @@ struct ClientPlan {
     std::string watchedInviter;
     int limitMs = 40000; // how long the client may take for its part
 };
+
+// The names of the hold points, and the files through which a held client says where it stands and
+// the test lets it go on: both beside the client's positions file.
+std::string playHold(int turn);
+std::string resultHold(int game);
+std::string heldFile(const std::string& positionsFile);
+std::string goFile(const std::string& positionsFile);
 
 class ClientDriver {
 public:
@@ -97,6 +116,10 @@ private:
     static int resignationAsked(const TMessageDlg& box);
     void answerResignation(TMessageDlg& box);
     std::string handshakeFile() const;
+    // Whether the client stands at the hold point `hold` (said in the held file) until the go file
+    // names it; once let go, never again.
+    bool heldAt(const std::string& hold);
+    bool heldAtPlay();
     bool bothAt(const std::string& step);
     void recordGame();
     void recordTurns();
@@ -143,6 +166,12 @@ private:
     std::size_t m_nextResignOffer = 0;
     bool m_resignedThisTurn = false;
     bool m_resignDialogSeen = false;
+    QElapsedTimer m_resultHeld; // since both clients reached the result box being held
+    int m_resignedBy = 0;       // the side (1: this client) whose resignation ended the game, 0: none
+    int m_ownTurns = 0;
+    bool m_turnCounted = false;
+    std::string m_holdSaid;
+    std::set<std::string> m_holdsLeft;
     // The play being clicked: its steps and where it stands.
     const void* m_planned = nullptr;
     std::uint8_t m_from[5] = {};

@@ -53,4 +53,28 @@ TEST_F(TwoClientsTest, EachKindOfResignationOfferedAndAnsweredMovesTheScoreAlike
     EXPECT_NE(held[0].find(annaFirst ? " s0=7 s1=4 " : " s0=4 s1=7 "), std::string::npos) << held[0];
 }
 
+// Held back until the receiving client keeps such an offer for the game about to begin: it drops an
+// offer that reaches it on the last game's result box, and the offering client then waits for its
+// answer for ever.
+TEST_F(TwoClientsTest, DISABLED_AResignationOfferedWhileTheOtherStillShowsTheLastResultIsAnswered) {
+    // Bob resigns a single game at his first turn of each game, without waiting for anna, who keeps
+    // the last game's result box open a while. Bob's client starts the next game without her (hers
+    // waits for his start), so an offer he makes at once reaches her on that box.
+    e2e::ClientPlan anna;
+    anna.points = 7;
+    anna.handshakeDir = handshakeDir();
+    anna.resignAnswers.assign(7, true);
+    anna.holdResultMs = 1500;
+    e2e::ClientPlan bob;
+    bob.handshakeDir = anna.handshakeDir;
+    for (int game = 0; game < 7; ++game)
+        bob.resignOffers.push_back({game, 1, game > 0});
+    annaInvitesBob(anna, bob);
+
+    const std::vector<std::string> seenByInviter = positions(inviter);
+    expectSamePositions(seenByInviter, positions(invitee));
+    ASSERT_FALSE(seenByInviter.empty());
+    EXPECT_EQ(seenByInviter.back(), "score 7 0 of 7");
+}
+
 } // namespace

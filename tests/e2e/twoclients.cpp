@@ -5,10 +5,28 @@
 #include "foundation/core/files.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+std::string errorTraceFile(const std::string& positionsFile) {
+    return positionsFile + ".errors";
+}
 
 void expectSamePositions(const std::vector<std::string>& inviter, const std::vector<std::string>& invitee) {
     const std::size_t common = std::min(inviter.size(), invitee.size());
@@ -28,6 +46,8 @@ void TwoClientsTest::annaInvitesBob(const e2e::ClientPlan& annaPart, const e2e::
     startAnnaAndBob(annaPart, bobPart);
     EXPECT_EQ(finish(inviter, 60000), "");
     EXPECT_EQ(finish(invitee, 30000), "");
+    EXPECT_EQ(refusals(inviter), std::vector<std::string>{});
+    EXPECT_EQ(refusals(invitee), std::vector<std::string>{});
 }
 
 void TwoClientsTest::startAnnaAndBob(const e2e::ClientPlan& annaPart, const e2e::ClientPlan& bobPart) {
@@ -80,11 +100,29 @@ std::string TwoClientsTest::finish(Client& client, int limitMs) {
 }
 
 std::vector<std::string> TwoClientsTest::positions(const Client& client) {
-    std::vector<std::string> lines;
-    std::ifstream in(client.positionsFile);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    return linesOf(client.positionsFile);
+}
+
+std::vector<std::string> TwoClientsTest::refusals(const Client& client) {
+    std::vector<std::string> lines = linesOf(errorTraceFile(client.positionsFile));
+    std::erase_if(lines, [](const std::string& line) {
+        return line.find("efused") == std::string::npos && line.find("ignored") == std::string::npos;
+    });
     return lines;
+}
+
+bool TwoClientsTest::waitHeld(const Client& client, const std::string& hold, int limitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (core::readFile(e2e::heldFile(client.positionsFile)).value_or("") != hold) {
+        if (clock.elapsed() > limitMs || client.process->state() == QProcess::NotRunning) return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void TwoClientsTest::release(const Client& client, const std::string& hold) {
+    core::writeFileAtomic(e2e::goFile(client.positionsFile), hold);
 }
 
 std::vector<std::string> TwoClientsTest::matches() {

@@ -28,6 +28,9 @@ struct Client {
     std::unique_ptr<QProcess> process;
 };
 
+// Where a client writes each line of its error trace as it comes: beside its positions file.
+std::string errorTraceFile(const std::string& positionsFile);
+
 // The two clients' positions, turn by turn: the first that differs is reported with its neighbours.
 void expectSamePositions(const std::vector<std::string>& inviter, const std::vector<std::string>& invitee);
 
@@ -42,6 +45,13 @@ protected:
     // Waits for the client's end, killing it past the limit; its output when it failed.
     static std::string finish(Client& client, int limitMs);
     static std::vector<std::string> positions(const Client& client);
+    // The lines of the client's error trace that refuse or ignore a message, in the order they came.
+    static std::vector<std::string> refusals(const Client& client);
+    // Waits until the client stands at the hold point `hold` of its plan; false past the limit or
+    // when the client has ended.
+    static bool waitHeld(const Client& client, const std::string& hold, int limitMs);
+    // Lets a held client go on.
+    static void release(const Client& client, const std::string& hold);
     // The server's line of each match it holds ("no=... p0=... length=... s0=... s1=...").
     std::vector<std::string> matches();
     // A folder, made for this test, through which the two clients wait for each other.

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -39,8 +40,10 @@ protected:
     void SetUp() override {
         if (variable(ClientRoleVariable).empty()) GTEST_SKIP() << "run by the two-client tests only";
         BoardWindowTest::SetUp();
+        // Each line at once: the test reads them while the client still runs.
+        errors.open(errorTraceFile(variable("BREVALUNE_E2E_OUT")), std::ios::trunc);
         InstallTraceWriters([](const std::string&) {},
-                            [this](const std::string& line) { errors.push_back(line); });
+                            [this](const std::string& line) { errors << line << std::endl; });
         SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
         SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
         StartupHooks().OpenLobby = OpenLobby;
@@ -64,7 +67,7 @@ protected:
     }
 
     std::unique_ptr<TMainForm> form;
-    std::vector<std::string> errors;
+    std::ofstream errors;
 };
 
 TEST_F(ClientProcess, PlaysItsPart) {
@@ -84,8 +87,6 @@ TEST_F(ClientProcess, PlaysItsPart) {
     EXPECT_FALSE(form->isVisible()); // the program ended from the lobby
     for (const std::string& text : driver.boxTexts)
         std::cout << "a box said: " << text << "\n";
-    for (const std::string& error : errors)
-        EXPECT_EQ(error.find("efused"), std::string::npos) << error;
     std::cout << "games " << driver.gamesSeen << " offers made " << driver.offersMade << " taken "
               << driver.offersTaken << " boxes " << driver.boxesClosed << "\n";
 }

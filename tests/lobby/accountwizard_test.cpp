@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -355,6 +356,31 @@ TEST_F(AccountWizardTest, EveryWindowIsTranslatedAndPhotographedInEachLanguage) 
         QApplication::processEvents();
         EXPECT_EQ(testsupport::misdecodedTexts(note), std::vector<std::string>{});
         EXPECT_TRUE(testsupport::saveScreenshot(note.grab().toImage(), "wizard-message" + suffix));
+    }
+}
+
+TEST(VerifDlgTest, APasswordTypedAgainIsAskedInTheVerificationDialogMaskedWithQuestionMarks) {
+    // The card's password change and the preferences' rating reset both ask through it.
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TVerifDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Check"));
+            EXPECT_EQ(dialog->Label1->text(), QString::fromUtf8("Retapez-le \u00e0 nouveau"));
+            EXPECT_EQ(dialog->Edit6->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(dialog->Edit6->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                        dialog->Edit6),
+                      '?');
+            dialog->Edit6->setText(QStringLiteral("S3cret"));
+            (confirmed ? dialog->Button1 : dialog->Button2)->click();
+        });
+        const std::optional<std::string> typed =
+            lobby::askPasswordAgain(nullptr, "Check", "Retapez-le \xE0 nouveau");
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(typed, confirmed ? std::optional<std::string>("S3cret") : std::nullopt);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/texttable.h"
 #include "foundation/texts.h"
+#include "lobby/cardreplies.h"
 #include "lobby/invdlg.h"
 #include "lobby/lobbymodel.h"
 #include "net/lobbyhooks.h"
@@ -270,6 +271,9 @@ TEST_F(InvDlgTest, EveryPageIsTranslatedAndPhotographedInEachLanguage) {
             dialog->Label4->setText(QStringLiteral("bob"));
             dialog->Label10->setText(platform::toUi(Text(84) + " 7"));
             dialog->Memo2->setPlainText(QStringLiteral("Salut !"));
+            dialog->fillPlayerPanel(
+                lobby::readCardFields("Robert:Lyon:M:Tournois:1620.5:42:TTTTT:FR:", "FR::bob"),
+                "+30 -12 =0:05-01-26 09:05:::");
             dialog->Label7->setText(QStringLiteral("bob"));
             dialog->Label13->setText(platform::toUi("7 " + Text(84)));
             dialog->Label8->setText(platform::toUi("bob" + Text(127)));

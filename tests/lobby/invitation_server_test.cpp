@@ -11,10 +11,13 @@
 #include "foundation/core/globals.h"
 #include "foundation/core/texttable.h"
 #include "foundation/texts.h"
+#include "lobby/cardreplies.h"
 #include "lobby/invdlg.h"
 #include "lobby/invitations.h"
 #include "lobby/lobbylists.h"
 #include "lobby/lobbymodel.h"
+#include "lobby/programparts.h"
+#include "lobby/rmatchdlg.h"
 #include "lobby/servdlg.h"
 #include "net/dispatcher.h"
 #include "net/gameconnection.h"
@@ -28,6 +31,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +85,17 @@ private:
     QTimer m_timer;
     std::deque<Step> m_steps;
     bool m_acting = false;
+};
+
+// The parts the program's start-up joins, for one test; the seams go back to their defaults after it.
+struct ProgramParts {
+    ProgramParts() { lobby::InstallProgramParts(); }
+    ~ProgramParts() {
+        lobby::resetInvitationSeam();
+        lobby::resetCardSeam();
+    }
+    ProgramParts(const ProgramParts&) = delete;
+    ProgramParts& operator=(const ProgramParts&) = delete;
 };
 
 bool dialogOn(int page) {
@@ -297,6 +312,42 @@ TEST_F(InvitationServerTest, ACancelledInvitationIsSaidOnBothSides) {
     EXPECT_EQ(lobbyResult, -1);
 }
 
+TEST_F(InvitationServerTest, AReceivedInvitationShowsTheInvitersCardInTheDialogsPanel) {
+    // The server sends the inviter's short card with the invitation: it fills the panel when the
+    // dialog opens. A click on an emptied panel asks again, and the answer fills the open dialog.
+    const ProgramParts parts;
+    ctl("account set bob name=Robert free1=Lyon free2=Tournois sex=M country=FR rating=1620.5 won=4");
+    asBob([](localserver::ScriptedPeer& peer) { peer.invite("anna", 3, ""); });
+    const auto panelShowsBob = [] {
+        EXPECT_EQ(InvDlg->Label17->text(), QStringLiteral("Robert"));
+        EXPECT_EQ(InvDlg->Label20->text(), QStringLiteral("bob"));
+        EXPECT_EQ(InvDlg->Label18->text(), QStringLiteral("Lyon"));
+        EXPECT_EQ(InvDlg->Label21->text(), QStringLiteral("Tournois"));
+        EXPECT_TRUE(InvDlg->Label25->text().startsWith(QStringLiteral("1620")));
+        EXPECT_EQ(InvDlg->Label28->text(), platform::toUi(FormatMatchCounts("+4 -0 =0")));
+        EXPECT_FALSE(InvDlg->Label23->text().isEmpty());
+        EXPECT_TRUE(InvDlg->Image2->isVisibleTo(InvDlg));
+        EXPECT_FALSE(InvDlg->Image1->isVisibleTo(InvDlg));
+    };
+    const auto panelFilled = [] {
+        return dialogOn(TInvDlg::PageReceived) && !InvDlg->Label17->text().isEmpty();
+    };
+    pilot.then(panelFilled, [panelShowsBob] {
+        panelShowsBob();
+        InvDlg->Label17->clear();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(InvDlg->Panel7, &press);
+    });
+    pilot.then(panelFilled, [panelShowsBob] {
+        panelShowsBob();
+        InvDlg->Button5->click();
+    });
+    fly();
+    bobThread.wait();
+    EXPECT_TRUE(lobby->model().IncomingInvitations.Lines.empty());
+}
+
 TEST_F(InvitationServerTest, InvitingTheComputerPlayerStartsALocalMatch) {
     ASSERT_TRUE(select(ComputerOpponentName));
     pilot.then([] { return true; }, [this] { lobby->Button24->click(); });
@@ -323,17 +374,18 @@ TEST_F(InvitationServerTest, AnUnfinishedMatchIsResumedFromTheResumeCommand) {
         const auto& lines = lobby->model().UnfinishedMatchLines;
         return lines.Count() == 1 && !lobby::isPlaceholder(lines.Strings(0));
     }));
-    std::vector<std::string> offered;
-    lobby::lobbyInvitations()->seam.chooseUnfinishedMatch = [&](const std::vector<std::string>& lines,
-                                                                int preselected) {
-        offered = lines;
-        return preselected >= 0 ? std::optional<std::string>(lines[static_cast<std::size_t>(preselected)])
-                                : std::nullopt;
-    };
+    // The program's own chooser: the unfinished-match list, with bob's line selected.
+    const ProgramParts parts;
+    std::string offered;
     bool started = false;
     asBob([&](localserver::ScriptedPeer& peer) { started = peer.acceptInvitation(); });
     ASSERT_TRUE(select("bob"));
     pilot.then([] { return true; }, [this] { lobby->Button25->click(); });
+    pilot.then([] { return RMatchDlg && RMatchDlg->isVisible() && RMatchDlg->Button1->isEnabled(); },
+               [&offered] {
+                   offered = RMatchDlg->selectedLine();
+                   RMatchDlg->Button1->click();
+               });
     pilot.then([] { return dialogOn(TInvDlg::PageSend); },
                [] {
                    EXPECT_TRUE(InvDlg->RadioButton1->isChecked());
@@ -343,7 +395,7 @@ TEST_F(InvitationServerTest, AnUnfinishedMatchIsResumedFromTheResumeCommand) {
     fly();
     ASSERT_TRUE(runUntil([this] { return lobbyResult == TServDlg::ResultMatchStarts; }));
     bobThread.wait();
-    EXPECT_EQ(offered, std::vector<std::string>{std::to_string(no) + ": bob > 1 \xE0 2 [5]"});
+    EXPECT_EQ(offered, std::to_string(no) + ": bob > 1 \xE0 2 [5]");
     EXPECT_TRUE(started);
     EXPECT_EQ(CurrentMatchNo, no);
     EXPECT_EQ(ResumeLength, 5);
