@@ -16,7 +16,9 @@
 #include "board/lastingwindows.h"
 #include "board/mainform.h"
 #include "foundation/core/globals.h"
+#include "lobby/invitations.h"
 #include "lobby/openlobby.h"
+#include "lobby/rmatchdlg.h"
 #include "lobby/servdlg.h"
 #include "net/lobbyhooks.h"
 #include "net/trace.h"
@@ -47,6 +49,8 @@ protected:
         SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
         SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
         StartupHooks().OpenLobby = OpenLobby;
+        // The lobby's resume command opens the unfinished matches, as the program's parts join them.
+        lobby::invitationSeam().chooseUnfinishedMatch = ChooseUnfinishedMatch;
         form = std::make_unique<TMainForm>();
         // The start-up's first steps; the third opens the lobby, from the driver's event loop.
         nextMessage(*form);
@@ -63,6 +67,7 @@ protected:
         DestroyLastingWindows();
         ResetTraceWriters();
         net::resetLobbyHooks();
+        lobby::resetInvitationSeam();
         BoardWindowTest::TearDown();
     }
 
