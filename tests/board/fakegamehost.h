@@ -2,10 +2,14 @@
 
 #include "board/gameflow.h"
 #include "board/gamehost.h"
+#include "foundation/core/files.h"
 #include "foundation/core/globals.h"
 #include "foundation/core/texttable.h"
+#include "foundation/localdir.h"
 #include "support/globalsfixture.h"
+#include "themedata.h"
 
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -83,7 +87,10 @@ public:
     std::string matchLine;
 };
 
-// The game flow over the recording window, with every text of the table reading "T<number>".
+// The game flow over the recording window, with every text of the table reading "T<number>". The
+// local data folder is the test's own, holding a copy of the build's computer profiles: these tests run
+// in the build folder, and an empty local folder would write the user's files (scores, names) into the
+// build's DATA/.
 class GameHostTest : public GlobalStateTest {
 protected:
     void SetUp() override {
@@ -91,10 +98,19 @@ protected:
         for (int n = 1; n <= TextCount; ++n)
             TextTable[static_cast<std::size_t>(n)] = "T" + std::to_string(n);
         InstallGameHost(&host);
+        m_localDir = testsupport::makeTempDir("brevalune-host");
+        ASSERT_TRUE(core::ensureDirectory(m_localDir + "DATA"));
+        std::filesystem::copy_file(testsupport::buildDataDir() + ProfilesFileName,
+                                   m_localDir + "DATA/" + ProfilesFileName);
+        LocalDir = m_localDir;
     }
     void TearDown() override {
         InstallGameHost(nullptr);
+        testsupport::removeTree(m_localDir);
         GlobalStateTest::TearDown();
     }
     FakeGameHost host;
+
+private:
+    std::string m_localDir;
 };

@@ -9,6 +9,7 @@
 #include "controls/splash.h"
 #include "board/netchannel.h"
 #include "boardfixture.h"
+#include "serverfixture.h"
 #include "engine/board.h"
 #include "engine/gamerecord.h"
 #include "engine/movegen.h"
@@ -31,9 +32,6 @@
 #include "net/rings.h"
 #include "net/trace.h"
 #include "platform/application.h"
-#include "tools/localserver/controlclient.h"
-#include "tools/localserver/eventloop.h"
-#include "tools/localserver/scriptedpeer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -83,20 +81,11 @@ protected:
 
     void SetUp() override {
         BoardWindowTest::SetUp();
-        m_dataDir = testsupport::makeTempDir("onlinematch");
-        localserver::ServerOptions options;
-        options.port = 0;
-        options.controlPort = 0;
-        options.hashCost = localserver::HashCost::Minimum;
-        options.dataDir = m_dataDir + "data";
+        localserver::ServerOptions options = LoopbackServer::testOptions();
         options.inviterRole = inviterRole();
-        m_server = std::make_unique<localserver::Server>(options);
-        const std::optional<std::string> error = m_server->start();
-        ASSERT_FALSE(error) << *error;
-        m_thread = std::thread([server = m_server.get()] { server->run(); });
-        ASSERT_TRUE(m_control.connect(m_server->controlPort()));
+        ASSERT_NO_FATAL_FAILURE(m_server.start(options));
         for (const char* name : {"anna", "bob"})
-            ASSERT_TRUE(m_control.command(std::string("account add ") + name + " pw"));
+            ASSERT_TRUE(m_server.control().command(std::string("account add ") + name + " pw"));
 
         SetLastingWindowFactory(LastingWindow::ServDlg, hiddenLobby);
         StartupHooks().OpenLobby = [] {};
@@ -125,7 +114,7 @@ protected:
         });
         m_closeBoxes.start(5);
 
-        ServerList[0] = {"Test", "127.0.0.1", m_server->gamePort()};
+        ServerList[0] = {"Test", "127.0.0.1", m_server.gamePort()};
         ServerCount = 1;
         DefaultServer = 0;
     }
@@ -141,10 +130,7 @@ protected:
         ResumeRuleFlag = false;
         ServerScores = {};
         PositionText.clear();
-        if (m_server) m_server->stop();
-        if (m_thread.joinable()) m_thread.join();
-        m_server.reset();
-        testsupport::removeTree(m_dataDir);
+        m_server.stop();
         BoardWindowTest::TearDown();
     }
 
@@ -180,12 +166,9 @@ protected:
     int boxesClosed = 0;
 
 protected:
-    std::unique_ptr<localserver::Server> m_server;
-    localserver::ControlClient m_control;
+    LoopbackServer m_server;
 
 private:
-    std::string m_dataDir;
-    std::thread m_thread;
     QTimer m_closeBoxes;
 };
 
@@ -892,7 +875,7 @@ TEST_F(OnlineMatchTest, AMatchCutByALostConnectionIsResumedWhereItStoppedAndPlay
 
         // The client's save of its last play has reached the server before the connection goes.
         localserver::ControlClient control;
-        if (!control.connect(m_server->controlPort())) return fail("no control connection");
+        if (!control.connect(m_server.controlPort())) return fail("no control connection");
         TBoard seenByClient{};
         FlipBoard(halt.peer, seenByClient);
         const std::string expectedBoard = boardCharacters(seenByClient);
@@ -1020,8 +1003,8 @@ TEST_F(OnlineMatchTest, AMatchCutByALostConnectionIsResumedWhereItStoppedAndPlay
 
 TEST_F(OnlineMatchTest, AResumeOfAMatchThatIsNotThereOrNotOursGetsTheServersErrorAndStartsNothing) {
     logIn();
-    ASSERT_TRUE(m_control.command("account add carl pw"));
-    const std::optional<std::vector<std::string>> added = m_control.command("match add bob carl 3");
+    ASSERT_TRUE(m_server.control().command("account add carl pw"));
+    const std::optional<std::vector<std::string>> added = m_server.control().command("match add bob carl 3");
     ASSERT_TRUE(added && added->size() == 1u);
     const int theirs = std::stoi((*added)[0]);
     lobby::LobbyModel model;

@@ -3,7 +3,7 @@
 // number, input refused before any connection, a refused, a silent and a lost connection; the settings
 // file afterwards; the windows' texts in the three languages.
 
-#include "serverfixture.h"
+#include "lobbyfixture.h"
 #include "support/eventwait.h"
 #include "support/globalsfixture.h"
 #include "support/windowtexts.h"
@@ -49,20 +49,15 @@ std::string text(const QLabel* label) {
     return platform::fromUi(label->text());
 }
 
-class AccountWizardTest : public LocalServerTest {
+class AccountWizardTest : public LobbyServerFixture {
 protected:
     void SetUp() override {
-        LocalServerTest::SetUp();
-        ResetGlobalState();
-        net::resetNetworkUnit();
-        net::resetServerHandlers();
-        InstallTraceWriters([](const std::string&) {}, [](const std::string&) {});
+        LobbyServerFixture::SetUp();
         m_root = testsupport::makeTempDir("brevalune-wizard");
         ::setenv("XDG_CONFIG_HOME", (m_root + "config").c_str(), 1);
         LocalDir = m_root;
         // The translation archives of the build, where the wizard looks for them.
         AppDir = std::string(BREVALUNE_BUILD_DIR) + "/";
-        useServer(port());
         // The message windows are answered as soon as they show, and what they said is kept.
         m_closer = new QTimer(&m_waits);
         QObject::connect(m_closer, &QTimer::timeout, [this] {
@@ -83,20 +78,11 @@ protected:
     }
     void TearDown() override {
         m_closer->stop();
-        ResetTraceWriters();
-        net::resetLobbyHooks();
-        net::resetServerHandlers();
-        net::resetNetworkUnit();
-        ResetGlobalState();
         ::unsetenv("XDG_CONFIG_HOME");
         testsupport::removeTree(m_root);
-        LocalServerTest::TearDown();
+        LobbyServerFixture::TearDown();
     }
 
-    static void useServer(int serverPort) {
-        ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", serverPort};
-        ServerCount = 1;
-    }
     static TForm1* shownWizard() {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* wizard = qobject_cast<TForm1*>(window); wizard && wizard->isVisible()) return wizard;

@@ -3,7 +3,7 @@
 // with its flag, marks and map; hostile country codes and map numbers; a history in every sort order;
 // the ranking pages. Then the texts of each window in the three languages, with screenshots.
 
-#include "serverfixture.h"
+#include "lobbyfixture.h"
 #include "support/eventwait.h"
 #include "support/windowtexts.h"
 
@@ -53,13 +53,10 @@ std::string buildDir() {
     return archive.substr(0, archive.size() - std::string("DATA/US.DAT").size());
 }
 
-class CardsTest : public LocalServerTest {
+class CardsTest : public LobbyServerFixture {
 protected:
     void SetUp() override {
-        LocalServerTest::SetUp();
-        ResetGlobalState();
-        net::resetNetworkUnit();
-        net::resetServerHandlers();
+        LobbyServerFixture::SetUp();
         lobby::resetCardSeam();
         AppDir = buildDir();
         Language = 1;
@@ -67,9 +64,6 @@ protected:
         TextTable[117] = "Mot de passe non valide ou mal saisi.";
         TextTable[304] = "%d matchs (%d gagn\xE9s, %d perdus)";
         OwnCardPending = true;
-        InstallTraceWriters([](const std::string&) {}, [](const std::string&) {});
-        ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", port()};
-        ServerCount = 1;
         CreateCarteDlg();
         CreateHistDlg();
         lobby::cardSeam().confirmPassword = [this]() -> std::optional<std::string> {
@@ -82,26 +76,16 @@ protected:
         delete CarteDlg;
         delete HistDlg;
         lobby::resetCardSeam();
-        ResetTraceWriters();
-        net::resetLobbyHooks();
-        net::resetServerHandlers();
-        net::resetNetworkUnit();
-        ResetGlobalState();
-        LocalServerTest::TearDown();
+        LobbyServerFixture::TearDown();
     }
 
     void open() {
         dialog = std::make_unique<TServDlg>();
-        net::lobbyHooks().showMessage = [this](const std::string& text, std::uint16_t) {
-            messages.push_back(text);
-            return 1;
-        };
+        recordMessages();
     }
     // Logs the lobby in and waits for the user's own card to fill the card page.
     void logInLobby(const char* name, const char* password) {
-        dialog->Edit1->setText(QString::fromLatin1(name));
-        dialog->Edit2->setText(QString::fromLatin1(password));
-        dialog->Button1Click();
+        submitLogin(*dialog, name, password);
         ASSERT_TRUE(runUntil([this] { return dialog->Notebook1->currentIndex() == 1 && !OwnCardPending; }));
     }
     void logOut(const char* name) {
@@ -152,7 +136,6 @@ protected:
     }
 
     std::unique_ptr<TServDlg> dialog;
-    std::vector<std::string> messages;
     std::optional<std::string> confirmation;
     int confirmations = 0;
     int cardsShown = 0;

@@ -3,7 +3,7 @@
 // command of its menus and buttons; the message lists' rules; its use under modal dialogs; its texts
 // in the three languages.
 
-#include "serverfixture.h"
+#include "lobbyfixture.h"
 #include "support/eventwait.h"
 #include "support/windowtexts.h"
 
@@ -60,50 +60,32 @@ std::string lastRow(const QListWidget* list) {
     return lobby::ChatListRow(*list, list->count() - 1);
 }
 
-class ChatDlgTest : public LocalServerTest {
+class ChatDlgTest : public LobbyServerFixture {
 protected:
     void SetUp() override {
-        LocalServerTest::SetUp();
-        ResetGlobalState();
+        LobbyServerFixture::SetUp();
         useBuiltTexts();
-        net::resetNetworkUnit();
-        net::resetServerHandlers();
         lobby::resetPlayerCommandSeam();
-        EmptyListText = "Please wait...";
-        InstallTraceWriters([](const std::string&) {},
-                            [this](const std::string& text) { errors.push_back(text); });
-        ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", port()};
-        ServerCount = 1;
     }
     void TearDown() override {
         chat.reset();
         lobbyWindow.reset();
         ServDlg = nullptr;
         lobby::resetPlayerCommandSeam();
-        ResetTraceWriters();
-        net::resetLobbyHooks();
-        net::resetServerHandlers();
-        net::resetNetworkUnit();
-        ResetGlobalState();
-        LocalServerTest::TearDown();
+        LobbyServerFixture::TearDown();
     }
 
     // The lobby and the chat window as the start-up makes them, message boxes recorded.
     void open() {
         lobbyWindow.reset(static_cast<TServDlg*>(CreateServDlg()));
         chat.reset(static_cast<TChatDlg*>(CreateChatDlg()));
-        net::lobbyHooks().showMessage = [this](const std::string& text, std::uint16_t) {
-            messages.push_back(text);
-            return answer;
-        };
+        recordMessages();
         lobbyWindow->replies().seam.privateNames = [this] { return names; };
     }
     void logInAs(const char* name) {
         addAccount(name, "pw");
         open();
-        lobbyWindow->Edit1->setText(QString::fromLatin1(name));
-        lobbyWindow->Edit2->setText(QStringLiteral("pw"));
-        lobbyWindow->Button1Click();
+        submitLogin(*lobbyWindow, name);
         ASSERT_TRUE(runUntil([this] { return lobbyWindow->Notebook1->currentIndex() == 1; }));
     }
     bool chatLists(const std::string& name) const { return chat->GListBox1->IndexOf(name) >= 0; }
@@ -122,9 +104,6 @@ protected:
     std::unique_ptr<TServDlg> lobbyWindow;
     std::unique_ptr<TChatDlg> chat;
     lobby::PrivateNames names;
-    std::vector<std::string> messages;
-    std::vector<std::string> errors;
-    int answer = 1;
 };
 
 TEST_F(ChatDlgTest, TheUserChatsWithEverybodyAndPrivately) {

@@ -3,7 +3,7 @@
 // from a pilot timer that keeps acting while the invitation dialog runs its own modal loop; bob runs
 // on a thread of his own, since his calls wait for the server.
 
-#include "serverfixture.h"
+#include "lobbyfixture.h"
 #include "support/eventwait.h"
 
 #include "board/matchsession.h"
@@ -102,18 +102,10 @@ bool dialogOn(int page) {
     return InvDlg && InvDlg->isVisible() && InvDlg->page() == page;
 }
 
-class InvitationServerTest : public LocalServerTest {
+class InvitationServerTest : public LobbyServerFixture {
 protected:
     void SetUp() override {
-        LocalServerTest::SetUp();
-        ResetGlobalState();
-        net::resetNetworkUnit();
-        net::resetServerHandlers();
-        EmptyListText = "Please wait...";
-        InstallTraceWriters([](const std::string&) {},
-                            [this](const std::string& line) { errors.push_back(line); });
-        ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", port()};
-        ServerCount = 1;
+        LobbyServerFixture::SetUp();
         addAccount("anna");
         bob = logIn("bob");
 
@@ -124,21 +116,14 @@ protected:
         };
         QObject::connect(lobby.get(), &QDialog::finished, [this](int result) { lobbyResult = result; });
         lobby->show();
-        lobby->Edit1->setText(QStringLiteral("anna"));
-        lobby->Edit2->setText(QStringLiteral("pw"));
-        lobby->Button1Click();
+        submitLogin(*lobby, "anna");
         ASSERT_TRUE(runUntil([this] { return lobby->Notebook1->currentIndex() == 1 && !LoginSequence; }));
     }
     void TearDown() override {
         if (bobThread.valid()) bobThread.wait();
         lobby.reset();
         bob.reset();
-        ResetTraceWriters();
-        net::resetLobbyHooks();
-        net::resetServerHandlers();
-        net::resetNetworkUnit();
-        ResetGlobalState();
-        LocalServerTest::TearDown();
+        LobbyServerFixture::TearDown();
     }
 
     // Selects `name` in the lobby's player list, once the list shows him.
@@ -161,18 +146,11 @@ protected:
         if (bobThread.valid()) bobThread.wait();
         bobThread = std::async(std::launch::async, [this, script] { script(*bob); });
     }
-    bool errorTraced(const std::string& part) const {
-        for (const std::string& line : errors)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
 
     std::unique_ptr<TServDlg> lobby;
     std::unique_ptr<localserver::ScriptedPeer> bob;
     std::future<void> bobThread;
     Pilot pilot;
-    std::vector<std::string> messages;
-    std::vector<std::string> errors;
     int lobbyResult = -1;
 };
 

@@ -1,7 +1,7 @@
 // The presence replies against the loopback server: the client's own connection logs in, and the
 // lobby model follows the server's lists as scripted peers arrive, leave and play.
 
-#include "serverfixture.h"
+#include "lobbyfixture.h"
 #include "support/eventwait.h"
 
 #include "controls/glistbox.h"
@@ -25,26 +25,16 @@ namespace {
 
 using testsupport::runUntil;
 
-class LobbyServerTest : public LocalServerTest {
+class LobbyServerTest : public LobbyServerFixture {
 protected:
     void SetUp() override {
-        LocalServerTest::SetUp();
-        ResetGlobalState();
-        net::resetNetworkUnit();
-        net::resetLobbyHooks();
-        net::resetServerHandlers();
-        EmptyListText = "Please wait...";
-        InstallTraceWriters([](const std::string&) {},
-                            [this](const std::string& text) { errors.push_back(text); });
+        LobbyServerFixture::SetUp();
+        recordMessages();
         net::LobbyHooks& hooks = net::lobbyHooks();
         hooks.loginField = [this] { return login; };
         hooks.passwordField = [this] { return password; };
         hooks.lobbyVisible = [] { return true; };
         hooks.lobbyPastLoginPage = [this] { return accepted; };
-        hooks.showMessage = [this](const std::string& text, std::uint16_t) {
-            messages.push_back(text);
-            return 1;
-        };
         // The lobby window's part of an accepted login: its lists wait for the server's.
         hooks.loginAccepted = [this] {
             accepted = true;
@@ -73,12 +63,7 @@ protected:
         connection.reset();
         replies.reset();
         lists.reset();
-        ResetTraceWriters();
-        net::resetLobbyHooks();
-        net::resetServerHandlers();
-        net::resetNetworkUnit();
-        ResetGlobalState();
-        LocalServerTest::TearDown();
+        LobbyServerFixture::TearDown();
     }
 
     // Connects and sends the version and the login, as the lobby's connect button does.
@@ -108,8 +93,6 @@ protected:
     bool accepted = false;
     int backToLogin = 0;
     int wizard = 0;
-    std::vector<std::string> messages;
-    std::vector<std::string> errors;
 };
 
 TEST_F(LobbyServerTest, TheListsFollowTheServerFromTheLoginOn) {

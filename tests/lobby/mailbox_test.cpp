@@ -4,7 +4,7 @@
 // Private.dat kept single across two logins; the texts of the mailbox tab, the compose dialog and the
 // preferences in the three languages.
 
-#include "serverfixture.h"
+#include "lobbyfixture.h"
 #include "support/eventwait.h"
 #include "support/globalsfixture.h"
 #include "support/windowtexts.h"
@@ -65,17 +65,10 @@ std::string longText(std::size_t length) {
     return text;
 }
 
-class MailboxTest : public LocalServerTest {
+class MailboxTest : public LobbyServerFixture {
 protected:
     void SetUp() override {
-        LocalServerTest::SetUp();
-        ResetGlobalState();
-        net::resetNetworkUnit();
-        net::resetServerHandlers();
-        EmptyListText = "Please wait...";
-        InstallTraceWriters([](const std::string&) {}, [](const std::string&) {});
-        ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", port()};
-        ServerCount = 1;
+        LobbyServerFixture::SetUp();
         useTexts(1);
         localDir = testsupport::makeTempDir("mailbox");
         LocalDir = localDir;
@@ -86,13 +79,8 @@ protected:
     void TearDown() override {
         dialog.reset();
         delete PrefDlg;
-        ResetTraceWriters();
-        net::resetLobbyHooks();
-        net::resetServerHandlers();
-        net::resetNetworkUnit();
-        ResetGlobalState();
         testsupport::removeTree(localDir);
-        LocalServerTest::TearDown();
+        LobbyServerFixture::TearDown();
     }
 
     // The preferences first, as the start-up makes them, then the lobby; message boxes are recorded
@@ -100,16 +88,11 @@ protected:
     void open() {
         if (!PrefDlg) CreatePrefDlg();
         dialog = std::make_unique<TServDlg>();
-        net::lobbyHooks().showMessage = [this](const std::string& text, std::uint16_t) {
-            messages.push_back(text);
-            return answer;
-        };
+        recordMessages();
         mailbox().showMailDialog = [this](TMailDlg& compose) { return composer ? composer(compose) : 2; };
     }
     void logInLobby(const char* name) {
-        dialog->Edit1->setText(QString::fromLatin1(name));
-        dialog->Edit2->setText(QStringLiteral("pw"));
-        dialog->Button1Click();
+        submitLogin(*dialog, name);
         ASSERT_TRUE(runUntil([this] { return dialog->Notebook1->currentIndex() == 1 && Connected; }))
             << (messages.empty() ? platform::fromUi(dialog->Label20->text()) : messages.back());
     }
@@ -146,8 +129,6 @@ protected:
 
     std::string localDir;
     std::unique_ptr<TServDlg> dialog;
-    std::vector<std::string> messages;
-    int answer = 1;
     std::function<int(TMailDlg&)> composer;
 };
 

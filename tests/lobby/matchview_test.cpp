@@ -3,7 +3,7 @@
 // players previewed through the loopback server, and the user's unfinished matches listed, resumed,
 // deleted and written to through the same server; the texts of both windows in the three languages.
 
-#include "serverfixture.h"
+#include "lobbyfixture.h"
 #include "support/eventwait.h"
 #include "support/windowtexts.h"
 
@@ -57,42 +57,25 @@ std::string text(const QLabel* label) {
     return label->text().toStdString();
 }
 
-class MatchViewTest : public LocalServerTest {
+class MatchViewTest : public LobbyServerFixture {
 protected:
     void SetUp() override {
-        LocalServerTest::SetUp();
-        ResetGlobalState();
-        net::resetNetworkUnit();
-        net::resetServerHandlers();
+        LobbyServerFixture::SetUp();
         lobby::resetUnfinishedMatchSeam();
-        EmptyListText = "Please wait...";
-        InstallTraceWriters([](const std::string&) {}, [](const std::string&) {});
-        ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", port()};
-        ServerCount = 1;
         view.reset(static_cast<TViewDlg*>(CreateViewDlg()));
     }
     void TearDown() override {
         view.reset();
         lobbyWindow.reset();
         lobby::resetUnfinishedMatchSeam();
-        ResetTraceWriters();
-        net::resetLobbyHooks();
-        net::resetServerHandlers();
-        net::resetNetworkUnit();
-        ResetGlobalState();
-        LocalServerTest::TearDown();
+        LobbyServerFixture::TearDown();
     }
 
     // The lobby logged in as the user, its message boxes recorded.
     void logInLobby(const char* name) {
         lobbyWindow = std::make_unique<TServDlg>();
-        net::lobbyHooks().showMessage = [this](const std::string& message, std::uint16_t) {
-            messages.push_back(message);
-            return 1;
-        };
-        lobbyWindow->Edit1->setText(QString::fromLatin1(name));
-        lobbyWindow->Edit2->setText(QStringLiteral("pw"));
-        lobbyWindow->Button1Click();
+        recordMessages();
+        submitLogin(*lobbyWindow, name);
         ASSERT_TRUE(runUntil([this] { return lobbyWindow->Notebook1->currentIndex() == 1; }));
     }
     lobby::LobbyModel& model() { return lobbyWindow->model(); }
@@ -106,7 +89,6 @@ protected:
     QObject waits;
     std::unique_ptr<TViewDlg> view;
     std::unique_ptr<TServDlg> lobbyWindow;
-    std::vector<std::string> messages;
 };
 
 TEST_F(MatchViewTest, APositionTextGivesTheSideToMoveTheCubeAndTheBoard) {

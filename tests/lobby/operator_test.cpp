@@ -2,7 +2,7 @@
 // sequence only, every command of the console carried out with its effect on the server, the server
 // refusing operators' commands to ordinary users and restricted ones to limited operators.
 
-#include "serverfixture.h"
+#include "lobbyfixture.h"
 #include "support/eventwait.h"
 
 #include "foundation/core/globals.h"
@@ -37,43 +37,26 @@ namespace {
 using localserver::PeerConnection;
 using testsupport::runUntil;
 
-class OperatorTest : public LocalServerTest {
+class OperatorTest : public LobbyServerFixture {
 protected:
     void SetUp() override {
         options.seedAccounts = {{"sysop", "sysop", 1}, {"lim", "lim", 2}};
         options.pub = "Bienvenue@Prix: 10\xA3";
         options.servPub = "127.0.0.1:5:127.0.0.1";
-        LocalServerTest::SetUp();
-        ResetGlobalState();
-        net::resetNetworkUnit();
-        net::resetServerHandlers();
-        EmptyListText = "Please wait...";
-        InstallTraceWriters([](const std::string&) {}, [](const std::string&) {});
-        ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", port()};
-        ServerCount = 1;
+        LobbyServerFixture::SetUp();
     }
     void TearDown() override {
         delete ServDlg;
-        ResetTraceWriters();
         lobby::resetBannerServer();
         lobby::resetOperatorCommandSeam();
-        net::resetLobbyHooks();
-        net::resetServerHandlers();
-        net::resetNetworkUnit();
-        ResetGlobalState();
-        LocalServerTest::TearDown();
+        LobbyServerFixture::TearDown();
     }
 
     // The program's lobby logged in as `name`, its message boxes recorded instead of shown.
     void logInLobby(const char* name, const char* password) {
         CreateServDlg();
-        net::lobbyHooks().showMessage = [this](const std::string& text, std::uint16_t) {
-            messages.push_back(text);
-            return 1;
-        };
-        ServDlg->Edit1->setText(QString::fromLatin1(name));
-        ServDlg->Edit2->setText(QString::fromLatin1(password));
-        ServDlg->Button1Click();
+        recordMessages();
+        submitLogin(*ServDlg, name, password);
         ASSERT_TRUE(runUntil([] { return ServDlg->Notebook1->currentIndex() == 1 && !LoginSequence; }));
     }
     static QAction* masterItem() {
@@ -128,8 +111,6 @@ protected:
     static bool arrives(PeerConnection& peer, const std::string& prefix) {
         return peer.take(prefix, std::chrono::seconds(10)).has_value();
     }
-
-    std::vector<std::string> messages;
 };
 
 TEST_F(OperatorTest, TheLoginSequenceGrantsTheRightsAndConfiguresTickerAndWebSite) {

@@ -2,7 +2,7 @@
 // the server, the errors of a login, a server that refuses, a lost connection; its texts in the three
 // languages.
 
-#include "serverfixture.h"
+#include "lobbyfixture.h"
 #include "support/eventwait.h"
 #include "support/windowtexts.h"
 
@@ -36,43 +36,17 @@ namespace {
 
 using testsupport::runUntil;
 
-class ServDlgTest : public LocalServerTest {
+class ServDlgTest : public LobbyServerFixture {
 protected:
-    void SetUp() override {
-        LocalServerTest::SetUp();
-        ResetGlobalState();
-        net::resetNetworkUnit();
-        net::resetServerHandlers();
-        EmptyListText = "Please wait...";
-        InstallTraceWriters([](const std::string&) {}, [](const std::string&) {});
-        useServer(port());
-    }
     void TearDown() override {
         dialog.reset();
-        ResetTraceWriters();
-        net::resetLobbyHooks();
-        net::resetServerHandlers();
-        net::resetNetworkUnit();
-        ResetGlobalState();
-        LocalServerTest::TearDown();
+        LobbyServerFixture::TearDown();
     }
 
-    static void useServer(int serverPort) {
-        ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", serverPort};
-        ServerCount = 1;
-    }
     // A new lobby whose message boxes are recorded instead of shown.
     void open() {
         dialog = std::make_unique<TServDlg>();
-        net::lobbyHooks().showMessage = [this](const std::string& text, std::uint16_t) {
-            messages.push_back(text);
-            return 1;
-        };
-    }
-    void logInLobby(const char* name, const char* password) {
-        dialog->Edit1->setText(QString::fromLatin1(name));
-        dialog->Edit2->setText(QString::fromLatin1(password));
-        dialog->Button1Click();
+        recordMessages();
     }
     bool shown(const std::string& name) const {
         const TGListBox& list = *dialog->GListBox1;
@@ -86,14 +60,13 @@ protected:
     }
 
     std::unique_ptr<TServDlg> dialog;
-    std::vector<std::string> messages;
 };
 
 TEST_F(ServDlgTest, ALoginShowsTheListsThatFollowTheServerUntilTheConnectionIsLost) {
     addAccount("anna", "pw", "member=1 rating=1612.5 exp=40");
     auto bob = logIn("bob");
     open();
-    logInLobby("anna", "pw");
+    submitLogin(*dialog, "anna", "pw");
     ASSERT_TRUE(runUntil([this] { return dialog->Notebook1->currentIndex() == 1 && shown("bob"); }));
     EXPECT_TRUE(shown("anna"));
     EXPECT_TRUE(dialog->panel2->isVisible() || !dialog->isVisible());
@@ -131,12 +104,12 @@ TEST_F(ServDlgTest, ARefusedLoginLeavesTheLoginPageUsable) {
     for (const Case& c : {Case{"anna", "wrong"}, Case{"nobody", "pw"}, Case{"", "pw"}, Case{"an na", "pw"}}) {
         SCOPED_TRACE(c.login);
         messages.clear();
-        logInLobby(c.login, c.password);
+        submitLogin(*dialog, c.login, c.password);
         ASSERT_TRUE(runUntil([this] { return !messages.empty() && onLoginPage(); }));
         EXPECT_TRUE(dialog->model().AllPlayers.empty());
     }
     // The page still logs in.
-    logInLobby("anna", "pw");
+    submitLogin(*dialog, "anna", "pw");
     ASSERT_TRUE(runUntil([this] { return dialog->Notebook1->currentIndex() == 1; }));
 }
 
@@ -151,7 +124,7 @@ TEST_F(ServDlgTest, AServerThatRefusesOrNeverAnswersIsReportedAndTheLobbyStaysUs
         closedPort = probe.serverPort();
     }
     useServer(closedPort);
-    logInLobby("anna", "pw");
+    submitLogin(*dialog, "anna", "pw");
     EXPECT_TRUE(onLoginPage());
     EXPECT_FALSE(dialog->Label20->isHidden());
     EXPECT_FALSE(dialog->Label20->text().isEmpty());
@@ -162,11 +135,11 @@ TEST_F(ServDlgTest, AServerThatRefusesOrNeverAnswersIsReportedAndTheLobbyStaysUs
     useServer(silent.serverPort());
     dialog->connectTimeoutMs = 300;
     dialog->Label20->clear();
-    logInLobby("anna", "pw");
+    submitLogin(*dialog, "anna", "pw");
     ASSERT_TRUE(runUntil([this] { return onLoginPage() && !dialog->Label20->text().isEmpty(); }));
 
     useServer(port());
-    logInLobby("anna", "pw");
+    submitLogin(*dialog, "anna", "pw");
     ASSERT_TRUE(runUntil([this] { return dialog->Notebook1->currentIndex() == 1; }));
 }
 
@@ -189,7 +162,7 @@ TEST_F(ServDlgTest, TheLobbysCommandsSendTheirRequestsOrHandTheirWindowsWhatThey
     dialog->actions.invitePlayer = [&](const std::string& name) { asked.push_back("invite " + name); };
 
     dialog->Button4->click(); // the login page's help
-    logInLobby("anna", "pw");
+    submitLogin(*dialog, "anna", "pw");
     ASSERT_TRUE(runUntil([this] { return dialog->Notebook1->currentIndex() == 1 && shown("bob"); }));
     Settings.Net.DefaultMatch = 5;
     dialog->GListBox1->setItemIndex(-1);
@@ -232,11 +205,7 @@ TEST_F(ServDlgTest, TheLobbysCommandsSendTheirRequestsOrHandTheirWindowsWhatThey
                           "https://example.org"}));
 
     // Closing asks first while logged in: no keeps the session, yes leaves the server.
-    int answer = 2;
-    net::lobbyHooks().showMessage = [&](const std::string& text, std::uint16_t) {
-        messages.push_back(text);
-        return answer;
-    };
+    answer = 2;
     EXPECT_FALSE(dialog->FormCloseQuery());
     EXPECT_TRUE(Connected);
     EXPECT_EQ(messages.back(), Text(133));

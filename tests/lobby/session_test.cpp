@@ -3,6 +3,7 @@
 // acted on (a match start, the way back to the login page, the end of the program).
 
 #include "boardfixture.h"
+#include "serverfixture.h"
 #include "support/eventwait.h"
 
 #include "board/doubledlg.h"
@@ -19,9 +20,6 @@
 #include "board/matchsession.h"
 #include "net/dispatcher.h"
 #include "net/requests.h"
-#include "tools/localserver/controlclient.h"
-#include "tools/localserver/eventloop.h"
-#include "tools/localserver/scriptedpeer.h"
 #include "net/gameconnection.h"
 #include "net/lobbyhooks.h"
 #include "net/trace.h"
@@ -50,19 +48,9 @@ class SessionTest : public BoardWindowTest {
 protected:
     void SetUp() override {
         BoardWindowTest::SetUp();
-        m_serverDir = testsupport::makeTempDir("session-server");
-        localserver::ServerOptions options;
-        options.port = 0;
-        options.controlPort = 0;
-        options.dataDir = m_serverDir + "data";
-        options.hashCost = localserver::HashCost::Minimum;
-        m_server = std::make_unique<localserver::Server>(options);
-        const std::optional<std::string> error = m_server->start();
-        ASSERT_FALSE(error) << *error;
-        m_thread = std::thread([server = m_server.get()] { server->run(); });
-        ASSERT_TRUE(m_control.connect(m_server->controlPort()));
-        ASSERT_TRUE(m_control.command("account add anna pw"));
-        ASSERT_TRUE(m_control.command("account add bob pw"));
+        ASSERT_NO_FATAL_FAILURE(m_server.start(LoopbackServer::testOptions()));
+        ASSERT_TRUE(control("account add anna pw"));
+        ASSERT_TRUE(control("account add bob pw"));
 
         InstallTraceWriters([](const std::string&) {}, [](const std::string&) {});
         // The program's own parts, as its entry installs them.
@@ -70,7 +58,7 @@ protected:
         form = std::make_unique<TMainForm>();
         nextMessage(*form);
         nextMessage(*form);
-        ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", m_server->gamePort()};
+        ServerList[0] = ServerEntry{"Brevalune Server", "127.0.0.1", m_server.gamePort()};
         ServerCount = 1;
         ASSERT_NE(ServDlg, nullptr);
         net::lobbyHooks().showMessage = [this](const std::string& text, std::uint16_t) {
@@ -83,10 +71,7 @@ protected:
         DestroyLastingWindows();
         ResetTraceWriters();
         net::resetLobbyHooks();
-        m_server->stop();
-        if (m_thread.joinable()) m_thread.join();
-        m_server.reset();
-        testsupport::removeTree(m_serverDir);
+        m_server.stop();
         BoardWindowTest::TearDown();
     }
 
@@ -113,18 +98,15 @@ protected:
             [] { return ServDlg->Notebook1->currentIndex() == 1 && ServDlg->GListBox1->Count() > 0; });
     }
 
-    int gamePort() const { return m_server->gamePort(); }
-    bool control(const std::string& command) { return m_control.command(command).has_value(); }
+    int gamePort() const { return m_server.gamePort(); }
+    bool control(const std::string& command) { return m_server.control().command(command).has_value(); }
 
     std::unique_ptr<TMainForm> form;
     bool boardOffScreen = false;
     std::vector<std::string> told; // the network's messages to the user
 
 private:
-    std::string m_serverDir;
-    std::unique_ptr<localserver::Server> m_server;
-    std::thread m_thread;
-    localserver::ControlClient m_control;
+    LoopbackServer m_server;
 };
 
 TEST_F(SessionTest, TheStartUpOpensTheLobbyAndItsQuitButtonEndsTheProgram) {

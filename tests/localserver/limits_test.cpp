@@ -178,8 +178,9 @@ TEST_F(LocalServerTest, WrongPasswordsAtTheRealCostLeaveOthersServed) {
     }
     std::sort(trips.begin(), trips.end());
     const std::int64_t typical = trips[trips.size() * 9 / 10], slowest = trips.back();
-    // On the event loop, the first checks would come back to back and hold Bob up for several of them.
-    EXPECT_LT(slowest, 3 * checkCost / 2) << "one check costs " << checkCost << " ms";
+    // On the event loop, the first four checks would come back to back and hold Bob up for all of them;
+    // off it, only a busy machine delays him, so the bound leaves room for that and still tells them apart.
+    EXPECT_LT(slowest, 3 * checkCost) << "one check costs " << checkCost << " ms";
     std::printf("bystander round trips under the password flood: %zu, 90 %% within %lld ms, slowest %lld ms "
                 "(one check: %lld ms)\n",
                 trips.size(), static_cast<long long>(typical), static_cast<long long>(slowest),

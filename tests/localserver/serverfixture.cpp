@@ -4,40 +4,56 @@
 
 #include <cstdlib>
 
-void LocalServerTest::SetUp() {
-    dataDir = testsupport::makeTempDir("localserver");
-    ASSERT_FALSE(dataDir.empty());
+LoopbackServer::LoopbackServer() : m_dataDir(testsupport::makeTempDir("localserver")) {}
+
+LoopbackServer::~LoopbackServer() {
+    stop();
+    if (!m_dataDir.empty()) testsupport::removeTree(m_dataDir);
+}
+
+localserver::ServerOptions LoopbackServer::testOptions() {
+    localserver::ServerOptions options;
+    options.hashCost = localserver::HashCost::Minimum;
+    if (const char* log = std::getenv("BREVALUNE_SERVER_LOG")) options.logFile = log;
+    return options;
+}
+
+void LoopbackServer::start(localserver::ServerOptions options) {
+    ASSERT_FALSE(m_dataDir.empty());
     options.port = 0;
     options.controlPort = 0;
-    options.hashCost = localserver::HashCost::Minimum;
-    // Every line in and out, for a failure to be read afterwards.
-    if (const char* log = std::getenv("BREVALUNE_SERVER_LOG")) options.logFile = log;
+    options.dataDir = m_dataDir + "data";
+    m_server = std::make_unique<localserver::Server>(options);
+    const std::optional<std::string> error = m_server->start();
+    ASSERT_FALSE(error) << *error;
+    m_gamePort = m_server->gamePort();
+    m_controlPort = m_server->controlPort();
+    m_thread = std::thread([server = m_server.get()] { server->run(); });
+    ASSERT_TRUE(m_control.connect(m_controlPort));
+}
+
+void LoopbackServer::stop() {
+    if (!m_server) return;
+    m_server->stop();
+    if (m_thread.joinable()) m_thread.join();
+    m_server.reset();
+}
+
+void LocalServerTest::SetUp() {
+    dataDir = m_server.dataDir();
     startServer();
 }
 
 void LocalServerTest::TearDown() {
     stopServer();
-    testsupport::removeTree(dataDir);
 }
 
 void LocalServerTest::startServer() {
-    localserver::ServerOptions o = options;
-    o.port = 0;
-    o.controlPort = 0;
-    o.dataDir = dataDir + "data";
-    m_server = std::make_unique<localserver::Server>(o);
-    const std::optional<std::string> error = m_server->start();
-    ASSERT_FALSE(error) << *error;
-    m_gamePort = m_server->gamePort();
-    m_thread = std::thread([server = m_server.get()] { server->run(); });
-    ASSERT_TRUE(m_control.connect(m_server->controlPort()));
+    m_server.start(options);
 }
 
 void LocalServerTest::stopServer() {
-    if (!m_server) return;
-    m_server->stop();
-    if (m_thread.joinable()) m_thread.join();
-    m_server.reset();
+    m_server.stop();
 }
 
 void LocalServerTest::restartServer() {
@@ -46,8 +62,8 @@ void LocalServerTest::restartServer() {
 }
 
 std::vector<std::string> LocalServerTest::ctl(const std::string& command) {
-    std::optional<std::vector<std::string>> lines = m_control.command(command);
-    EXPECT_TRUE(lines) << command << ": " << m_control.lastError();
+    std::optional<std::vector<std::string>> lines = control().command(command);
+    EXPECT_TRUE(lines) << command << ": " << control().lastError();
     return lines.value_or(std::vector<std::string>{});
 }
 
@@ -58,14 +74,14 @@ void LocalServerTest::addAccount(const std::string& name, const std::string& pas
 
 std::unique_ptr<localserver::PeerConnection> LocalServerTest::connect() {
     auto connection = std::make_unique<localserver::PeerConnection>();
-    EXPECT_TRUE(connection->connect(m_gamePort));
+    EXPECT_TRUE(connection->connect(port()));
     return connection;
 }
 
 std::unique_ptr<localserver::ScriptedPeer> LocalServerTest::logIn(const std::string& name,
                                                                   const std::string& password) {
-    if (!m_control.command("account show " + name)) addAccount(name, password);
-    auto peer = std::make_unique<localserver::ScriptedPeer>(m_gamePort, name, password);
+    if (!control().command("account show " + name)) addAccount(name, password);
+    auto peer = std::make_unique<localserver::ScriptedPeer>(port(), name, password);
     EXPECT_TRUE(peer->logIn()) << name << " could not log in";
     return peer;
 }

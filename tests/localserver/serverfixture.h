@@ -14,6 +14,37 @@
 #include <string>
 #include <thread>
 
+// The server itself, for fixtures that cannot derive from LocalServerTest: it owns its data directory
+// (removed when it goes) and is stopped when it goes.
+class LoopbackServer {
+public:
+    LoopbackServer();
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    // The cheapest password hashing, and every line in and out logged where BREVALUNE_SERVER_LOG
+    // says, for a failure to be read afterwards.
+    static localserver::ServerOptions testOptions();
+    // Starts with `options`, on free ports and the data directory.
+    void start(localserver::ServerOptions options);
+    void stop();
+
+    int gamePort() const { return m_gamePort; }
+    // For a control connection of another thread's own.
+    int controlPort() const { return m_controlPort; }
+    localserver::ControlClient& control() { return m_control; }
+    const std::string& dataDir() const { return m_dataDir; }
+
+private:
+    std::string m_dataDir;
+    std::unique_ptr<localserver::Server> m_server;
+    std::thread m_thread;
+    localserver::ControlClient m_control;
+    int m_gamePort = -1;
+    int m_controlPort = -1;
+};
+
 class LocalServerTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -25,8 +56,8 @@ protected:
     // Stops and starts again on the same data directory.
     void restartServer();
 
-    int port() const { return m_gamePort; }
-    localserver::ControlClient& control() { return m_control; }
+    int port() const { return m_server.gamePort(); }
+    localserver::ControlClient& control() { return m_server.control(); }
     // Runs a control command that must succeed; its data lines.
     std::vector<std::string> ctl(const std::string& command);
 
@@ -43,14 +74,11 @@ protected:
     // Two players logged in, `a` invites `b`, `b` accepts, both know the other's relay id.
     void startMatch(localserver::ScriptedPeer& a, localserver::ScriptedPeer& b, int points);
 
-    localserver::ServerOptions options;
+    localserver::ServerOptions options = LoopbackServer::testOptions();
     std::string dataDir;
 
 private:
-    std::unique_ptr<localserver::Server> m_server;
-    std::thread m_thread;
-    localserver::ControlClient m_control;
-    int m_gamePort = -1;
+    LoopbackServer m_server;
 };
 
 // The position texts the tests save, as a client would write them.

@@ -1,4 +1,5 @@
 #include "platform/application.h"
+#include "support/datafolderguard.h"
 
 #include <QFontDatabase>
 #include <QString>
@@ -18,7 +19,7 @@
 //
 // Each test process works in a scratch folder of its own with an empty DATA/: a test whose local data
 // folder is left empty writes the user's files (mailbox, scores) there, never into the build's DATA/
-// that other tests read and copy at the same time.
+// that other tests read and copy at the same time; a test that writes there all the same fails.
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::string scratch = (std::filesystem::temp_directory_path() / "brevalune-test-XXXXXX").string();
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         for (const char* file : {"/DATA/FONT.DAT", "/DATA/FONT2.DAT"})
             QFontDatabase::addApplicationFont(QStringLiteral(BREVALUNE_BUILD_DIR) + QLatin1String(file));
         ::testing::InitGoogleTest(&argc, argv);
+        testsupport::guardBuildDataFolder();
         result = RUN_ALL_TESTS();
     }
     if (scratchMade) {
