@@ -23,6 +23,8 @@
 #include "net/gameconnection.h"
 #include "net/requests.h"
 #include "lobby/lobbylists.h"
+#include "lobby/lobbymodel.h"
+#include "lobby/rmatchdlg.h"
 #include "lobby/servdlg.h"
 
 #include <QAction>
@@ -98,6 +100,38 @@ std::string labelsText(const QWidget& box) {
 
 bool dialogOn(int page) {
     return InvDlg && InvDlg->isVisible() && InvDlg->page() == page;
+}
+
+// The first row of a list that is not its placeholder, -1 when there is none.
+int firstRealRow(const TGListBox& list) {
+    for (int row = 0; row < list.Count(); ++row)
+        if (!lobby::isPlaceholder(list.Item(row))) return row;
+    return -1;
+}
+
+// The board a turn of the record began on, as the inviter's side sees it.
+TBoard turnStartBoard(const TRecordNode& turn, bool inviterSide) {
+    TBoard board{};
+    for (std::size_t record = 1; record <= 30; ++record) {
+        const std::uint8_t point = QuadrantToPoint(turn.Zone[record], turn.Slot[record]);
+        if (point > 25) continue;
+        board[point] = static_cast<std::int8_t>(board[point] + (record <= 15 ? 1 : -1));
+    }
+    if (!inviterSide) FlipBoard(board, board);
+    return board;
+}
+
+// Whether the turn before the current one of the record played a checker.
+bool opponentPlayedLast() {
+    const TRecordNode* before = nullptr;
+    for (const TRecordNode* turn = GameRecord.First(); turn && turn != GameRecord.Current();
+         turn = TGameRecord::NextOf(turn))
+        before = turn;
+    return before && before->StepCount > 0;
+}
+
+void clickRow(TGListBox& list, int row) {
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.ItemRect(row).center());
 }
 
 } // namespace
@@ -196,7 +230,12 @@ bool ClientDriver::inLobby() {
         return true;
     case Phase::LoggingIn:
         if (lobby.Notebook1->currentIndex() != 1 || LoginSequence) return false;
-        m_phase = m_plan.invitee.empty() ? Phase::Invited : Phase::Invite;
+        if (!m_plan.watchedInviter.empty())
+            m_phase = Phase::Watch;
+        else if (m_resuming)
+            m_phase = Phase::Resume;
+        else
+            m_phase = m_plan.invitee.empty() ? Phase::Invited : Phase::Invite;
         return true;
     case Phase::Invite: {
         // The last invitation's dialog must be gone: the lobby opens one at a time.
@@ -219,12 +258,26 @@ bool ClientDriver::inLobby() {
     }
     case Phase::Invited:
         return answerInvitation();
+    case Phase::Resume:
+        // The unfinished matches come after the login; the command opens their list.
+        if (InvDlg || firstRealRow(*lobby.GListBox1) < 0 ||
+            lobby.model().UnfinishedMatchLines.lines().empty())
+            return false;
+        click(lobby.Button25);
+        return true;
+    case Phase::Watch:
+        return watchMatch();
     case Phase::Waiting:
         awaitAnswer();
         return true;
     case Phase::Playing:
-        // The lobby back after the match: the match is over.
-        if (!m_matchSeen || MatchMode) return false;
+        // The lobby back after the match: the match is over (a match whose opponent went keeps its
+        // mode until the next match begins, without an opponent).
+        if (!m_matchSeen || (MatchMode && RemoteSide != 0)) return false;
+        if (!m_matchOver) {
+            takeUpCutMatch();
+            return true;
+        }
         m_phase = Phase::Finished;
         return true;
     case Phase::Finished:
@@ -240,13 +293,56 @@ bool ClientDriver::inLobby() {
     return false;
 }
 
+// The lobby back before the match's end (the connection lost, the opponent gone): the turns so far
+// are written with where the match stood, and the match is taken up again: the client that lost it
+// logs in and resumes it, the other answers the resumption.
+void ClientDriver::takeUpCutMatch() {
+    recordTurns();
+    m_lines.push_back(std::to_string(gamesSeen) + " cut" + matchState(true));
+    m_cutSeen = true;
+    m_matchSeen = false;
+    m_paused = false;
+    m_resuming = m_plan.pauseInGame >= 0;
+    m_phase = m_resuming ? Phase::LogIn : Phase::Invited;
+    debugLine(m_plan.login + ": the match was cut");
+}
+
+// The match list of the lobby: its first match chosen and the watch command given, again now and then
+// until the board begins the match (the server holds a watcher back until a quiet position).
+bool ClientDriver::watchMatch() {
+    TServDlg& lobby = *ServDlg;
+    lobby.lists().copyLobbyLists();
+    const int row = firstRealRow(*lobby.GListBox2);
+    if (row < 0 || (m_watchAsked.isValid() && m_watchAsked.elapsed() < 1000)) return false;
+    clickRow(*lobby.GListBox2, row);
+    if (lobby.GListBox2->ItemIndex() != row || !lobby.Button11->isEnabled()) return false;
+    click(lobby.Button11);
+    m_watchAsked.start();
+    return true;
+}
+
+// The unfinished matches: the first one resumed once its opponent can take it up, the list closed
+// and opened again until then.
+void ClientDriver::answerUnfinishedMatches(QWidget* modal) {
+    auto& list = *static_cast<TRMatchDlg*>(modal);
+    const int row = firstRealRow(*list.ListBox3);
+    if (row >= 0) clickRow(*list.ListBox3, row);
+    if (row >= 0 && list.Button1->isEnabled()) {
+        click(list.Button1);
+        m_phase = Phase::Waiting;
+    } else {
+        click(list.Button2);
+    }
+}
+
 // The inviter (or the invitee who made a counter-proposal) waits for the answer to his invitation.
 void ClientDriver::awaitAnswer() {
     const bool declining = m_round < m_plan.declined.size();
     if (dialogOn(TInvDlg::PageSend)) {
         // The invitee's counter-proposal is sent from the same page, with its own length.
         const int points = m_plan.invitee.empty() ? m_plan.counterPoints : m_plan.points;
-        type(InvDlg->SpinEdit1, QString::number(points));
+        // A resumption goes out with the unfinished match the dialog proposes.
+        if (!m_resuming) type(InvDlg->SpinEdit1, QString::number(points));
         click(InvDlg->Button4);
     } else if (dialogOn(TInvDlg::PageWaiting)) {
         // Cancelled only once the invitee shows the invitation, so that his dialog is the one told.
@@ -269,6 +365,7 @@ void ClientDriver::awaitAnswer() {
     } else if (dialogOn(TInvDlg::PageAccepted)) {
         click(InvDlg->Button2);
         m_phase = Phase::Playing;
+        m_resuming = false;
     }
 }
 
@@ -345,11 +442,13 @@ bool ClientDriver::bothAt(const std::string& step) {
     if (!m_said.contains(step) &&
         core::writeFileAtomic(m_plan.handshakeDir + "/" + m_plan.login + step, "\n"))
         m_said.insert(step);
-    return core::readFile(m_plan.handshakeDir + "/" + OpponentName + step).has_value();
+    return core::readFile(m_plan.handshakeDir + "/" + m_opponent + step).has_value();
 }
 
 void ClientDriver::answerBox(QWidget* modal) {
-    if (auto* resign = qobject_cast<TResignDlg*>(modal)) {
+    if (qobject_cast<TRMatchDlg*>(modal)) {
+        answerUnfinishedMatches(modal);
+    } else if (auto* resign = qobject_cast<TResignDlg*>(modal)) {
         chooseResignation(*resign);
     } else if (auto* box = qobject_cast<TMessageDlg*>(modal); box && resignationAsked(*box) != 0) {
         answerResignation(*box);
@@ -379,6 +478,7 @@ void ClientDriver::answerBox(QWidget* modal) {
                           std::to_string(m_plan.inviterSide ? other : own) + " of " +
                           std::to_string(match.length));
         ++gamesSeen;
+        m_matchOver = matchOver;
         click(matchOver ? result->Button4 : result->Button1);
     } else if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("Button1"))) {
         ++boxesClosed;
@@ -387,9 +487,41 @@ void ClientDriver::answerBox(QWidget* modal) {
     }
 }
 
+// Where the match stands, the inviter's side first: the board, the cube, the score, the side to play
+// and (with `withSeed`) the dice's seed.
+std::string ClientDriver::matchState(bool withSeed) const {
+    TBoard board{};
+    CheckersToBoard(Checkers, m_plan.inviterSide ? 1 : 2, board);
+    std::string text = ":";
+    for (const std::int8_t count : board)
+        text += " " + std::to_string(count);
+    const bool inviterOwns = (CubeOwner == 1) == m_plan.inviterSide;
+    const int own = MatchScores[1];
+    const int other = MatchScores[2];
+    text += " cube " + std::to_string(CubeValue) +
+            (CubeOwner == 0 ? " centred"
+             : inviterOwns  ? " inviter's"
+                            : " invitee's") +
+            " score " + std::to_string(m_plan.inviterSide ? own : other) + " " +
+            std::to_string(m_plan.inviterSide ? other : own) + " to play " +
+            ((SideToPlay == 1) == m_plan.inviterSide ? "inviter" : "invitee");
+    return withSeed ? text + " seed " + std::to_string(DiceSeed) : text;
+}
+
 // The game's record, turn by turn, as the mover sees it (so that both clients write the same line),
 // and the board it ended on as the inviter sees it.
 void ClientDriver::recordGame() {
+    recordTurns();
+    TBoard board{};
+    // Side 1 is this client; the inviter's side is side 2 in the invitee's client.
+    CheckersToBoard(Checkers, m_plan.inviterSide ? 1 : 2, board);
+    std::string line = std::to_string(gamesSeen) + " end";
+    for (const std::int8_t count : board)
+        line += " " + std::to_string(count);
+    m_lines.push_back(line);
+}
+
+void ClientDriver::recordTurns() {
     // A resignation is offered after its turn's roll, before the first step. The other client may take
     // it before his own game has come to that roll (he rolls the opponent's dice as well, at the turn's
     // start), so the roll the resignation stopped is known on one side only and is not written.
@@ -411,15 +543,11 @@ void ClientDriver::recordGame() {
             line += " " + std::to_string(ownTurn ? from : 25 - from) + "/" +
                     std::to_string(turn->StepDie[static_cast<std::size_t>(step)]);
         }
+        line += " from";
+        for (const std::int8_t count : turnStartBoard(*turn, m_plan.inviterSide))
+            line += " " + std::to_string(count);
         m_lines.push_back(line);
     }
-    TBoard board{};
-    // Side 1 is this client; the inviter's side is side 2 in the invitee's client.
-    CheckersToBoard(Checkers, m_plan.inviterSide ? 1 : 2, board);
-    std::string line = std::to_string(gamesSeen) + " end";
-    for (const std::int8_t count : board)
-        line += " " + std::to_string(count);
-    m_lines.push_back(line);
 }
 
 void ClientDriver::inMatch() {
@@ -430,11 +558,26 @@ void ClientDriver::inMatch() {
         if (m_round < m_plan.declined.size())
             failure = "a match started from invitation " + std::to_string(m_round);
         m_lines.push_back("match of " + std::to_string(MatchLength) + " points");
+        // Kept: the program forgets the opponent's name as soon as he has left the match, which he
+        // may do the moment he has seen this client at the last game's end.
+        m_opponent = OpponentName;
         Settings.Display.Drag = false;
         Settings.Sound.Actif = false;
         Settings.Help.MesSpeed = 0;
         Settings.Help.AutoPass = true;
+        // A watcher's side 1 is one of the players: the positions are written from the inviter's.
+        if (!m_plan.watchedInviter.empty()) m_plan.inviterSide = PlayerNames[1] == m_plan.watchedInviter;
     }
+    // A resumed match must go on from where it was cut: its state once the start has settled (the
+    // start waits for the server's replies in loops of its own, with the old match's state). The
+    // dice's seed only from the client on roll, who has not rolled yet; the other's may have moved on.
+    if (m_cutSeen && !GameBusy) {
+        const bool onRoll = SideToPlay == 1 && GameState == StateTurnStart;
+        m_lines.push_back(std::to_string(gamesSeen) + " resumed" + matchState(onRoll));
+        m_cutSeen = false;
+    }
+    // A watcher only looks; a paused client stands still until its connection is gone.
+    if (Watching || m_paused) return;
     // The end of the turn is confirmed while the step waits for it.
     if (m_form.Image6->isVisible()) {
         click(m_form.Image6);
@@ -455,6 +598,16 @@ void ClientDriver::inMatch() {
         if (!m_turnCounted) {
             m_turnCounted = true;
             ++m_ownTurns;
+        }
+        // A few turns into the game, at a turn of its own, nothing is in flight: the client stops. The
+        // opponent's last play must have gone through the server (a forced play is not sent, nor saved),
+        // so that the server's position is the one on the board.
+        if (gamesSeen == m_plan.pauseInGame && !m_pausedOnce && !OpeningRoll && GameRecord.size() >= 5 &&
+            !ForcedPlay && opponentPlayedLast()) {
+            m_paused = m_pausedOnce = true;
+            core::writeFileAtomic(m_plan.pausedFile, "paused\n");
+            debugLine(m_plan.login + ": paused for the drop");
+            break;
         }
         if (gamesSeen == m_plan.offerInGame && !m_offered && !OpeningRoll && MayDouble()) {
             m_offered = true;

@@ -7,8 +7,10 @@
 // inside the modal loops the program opens (the lobby, the invitation dialog, the boxes).
 //
 // What the driver saw is written to a file at the end of each game: a line for each turn of the game's
-// record (the mover, the roll, the cube and the steps in the mover's numbering), the final board as the
-// inviter's side sees it and the score, so that the two clients' files compare line for line.
+// record (the mover, the roll, the cube, the steps in the mover's numbering and the board the turn began
+// on as the inviter's side sees it), the final board and the score, so that the two clients' files
+// compare line for line. A match cut off (the connection lost) writes the turns so far and "cut"; the
+// turns after its resumption follow.
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -65,6 +67,15 @@ struct ClientPlan {
     // of each game listed (games from 0).
     std::vector<int> holdAtPlays;
     std::vector<int> holdAtResults;
+    // The game (from 0) in which this client, at one of its later turns, stops acting and writes
+    // `pausedFile`, so that the test drops its connection with nothing in flight; it then logs in
+    // again and resumes the match from the lobby's unfinished matches.
+    int pauseInGame = -1;
+    std::string pausedFile;
+    // Not empty: this client only watches, from the lobby's match list, the match that this login
+    // plays (its positions are written from that player's side).
+    std::string watchedInviter;
+    int limitMs = 40000; // how long the client may take for its part
 };
 
 // The names of the hold points, and the files through which a held client says where it stands and
@@ -111,6 +122,11 @@ private:
     bool heldAtPlay();
     bool bothAt(const std::string& step);
     void recordGame();
+    void recordTurns();
+    void takeUpCutMatch();
+    std::string matchState(bool withSeed) const;
+    void answerUnfinishedMatches(QWidget* modal);
+    bool watchMatch();
     void playStep();
     void writePositions() const;
     // Where the client stands, for a failure message.
@@ -128,16 +144,25 @@ private:
         LoggingIn,
         Invite,
         Invited,
+        Resume,
+        Watch,
         Waiting,
         Playing,
         Finished,
         Left
     } m_phase = Phase::LogIn;
     bool m_matchSeen = false;
+    bool m_matchOver = false; // the last result box of the match was seen
+    bool m_paused = false;    // standing still for the test to drop the connection
+    bool m_pausedOnce = false;
+    bool m_resuming = false; // the match to resume after the next login
+    bool m_cutSeen = false;  // the match was cut and is not yet resumed
+    QElapsedTimer m_watchAsked;
     bool m_offered = false;
     std::size_t m_round = 0; // the invitation under way, an index into the plan's `declined`
     bool m_handshakeWritten = false;
     std::set<std::string> m_said; // the steps this client has told the other
+    std::string m_opponent;       // the opponent's login, once a match has begun
     std::size_t m_nextResignOffer = 0;
     bool m_resignedThisTurn = false;
     bool m_resignDialogSeen = false;

@@ -16,6 +16,9 @@ constexpr const char* AnswersVariable = "BREVALUNE_E2E_ANSWERS";      // "1" acc
 constexpr const char* HoldVariable = "BREVALUNE_E2E_HOLD";            // milliseconds
 constexpr const char* HoldPlaysVariable = "BREVALUNE_E2E_HOLD_PLAYS"; // turns separated by blanks
 constexpr const char* HoldResultsVariable = "BREVALUNE_E2E_HOLD_RESULTS"; // games separated by blanks
+constexpr const char* PauseVariable = "BREVALUNE_E2E_PAUSE";              // the game to stop in, for a drop
+constexpr const char* WatchVariable = "BREVALUNE_E2E_WATCH";              // the inviter of the watched match
+constexpr const char* LimitVariable = "BREVALUNE_E2E_LIMIT";              // milliseconds
 
 std::string numbersText(const std::vector<int>& numbers) {
     std::string text;
@@ -56,7 +59,10 @@ std::vector<std::pair<std::string, std::string>> planEnvironment(const ClientPla
             {AnswersVariable, answers},
             {HoldVariable, std::to_string(plan.holdResultMs)},
             {HoldPlaysVariable, numbersText(plan.holdAtPlays)},
-            {HoldResultsVariable, numbersText(plan.holdAtResults)}};
+            {HoldResultsVariable, numbersText(plan.holdAtResults)},
+            {PauseVariable, std::to_string(plan.pauseInGame)},
+            {WatchVariable, plan.watchedInviter},
+            {LimitVariable, std::to_string(plan.limitMs)}};
 }
 
 void readPlanEnvironment(ClientPlan& plan) {
@@ -75,6 +81,11 @@ void readPlanEnvironment(ClientPlan& plan) {
     if (const std::string hold = variable(HoldVariable); !hold.empty()) plan.holdResultMs = std::stoi(hold);
     plan.holdAtPlays = numbersIn(variable(HoldPlaysVariable));
     plan.holdAtResults = numbersIn(variable(HoldResultsVariable));
+    if (const std::string pause = variable(PauseVariable); !pause.empty())
+        plan.pauseInGame = std::stoi(pause);
+    plan.pausedFile = plan.positionsFile + ".paused";
+    plan.watchedInviter = variable(WatchVariable);
+    if (const std::string limit = variable(LimitVariable); !limit.empty()) plan.limitMs = std::stoi(limit);
 }
 
 } // namespace e2e

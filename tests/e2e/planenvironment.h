@@ -2,7 +2,8 @@
 
 // The parts of a client's plan that the test process hands to a client process in its environment:
 // the length proposed, the invitations declined before the match, the counter-proposal, the resignations
-// offered and the answers to the opponent's, the points where the client is held.
+// offered and the answers to the opponent's, the points where the client is held, the game to stop
+// in for a dropped connection, the match to watch and the time the client may take.
 
 #include "clientdriver.h"
 

@@ -43,6 +43,14 @@ void expectSamePositions(const std::vector<std::string>& inviter, const std::vec
 }
 
 void TwoClientsTest::annaInvitesBob(const e2e::ClientPlan& annaPart, const e2e::ClientPlan& bobPart) {
+    startAnnaAndBob(annaPart, bobPart);
+    EXPECT_EQ(finish(inviter, 60000), "");
+    EXPECT_EQ(finish(invitee, 30000), "");
+    EXPECT_EQ(refusals(inviter), std::vector<std::string>{});
+    EXPECT_EQ(refusals(invitee), std::vector<std::string>{});
+}
+
+void TwoClientsTest::startAnnaAndBob(const e2e::ClientPlan& annaPart, const e2e::ClientPlan& bobPart) {
     addAccount("anna");
     addAccount("bob");
     inviter.login = "anna";
@@ -54,10 +62,6 @@ void TwoClientsTest::annaInvitesBob(const e2e::ClientPlan& annaPart, const e2e::
     invitee.environment = e2e::planEnvironment(bobPart);
     start(invitee);
     start(inviter);
-    EXPECT_EQ(finish(inviter, 60000), "");
-    EXPECT_EQ(finish(invitee, 30000), "");
-    EXPECT_EQ(refusals(inviter), std::vector<std::string>{});
-    EXPECT_EQ(refusals(invitee), std::vector<std::string>{});
 }
 
 void TwoClientsTest::start(Client& client) {

@@ -39,6 +39,8 @@ protected:
     // The accounts anna and bob made, both clients started with their parts (the invitee first,
     // so that he is there when anna looks for him) and waited for: anna invites bob.
     void annaInvitesBob(const e2e::ClientPlan& annaPart, const e2e::ClientPlan& bobPart);
+    // The same, without waiting for the clients' end.
+    void startAnnaAndBob(const e2e::ClientPlan& annaPart, const e2e::ClientPlan& bobPart);
     void start(Client& client);
     // Waits for the client's end, killing it past the limit; its output when it failed.
     static std::string finish(Client& client, int limitMs);

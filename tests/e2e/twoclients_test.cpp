@@ -16,7 +16,9 @@
 #include "board/lastingwindows.h"
 #include "board/mainform.h"
 #include "foundation/core/globals.h"
+#include "lobby/invitations.h"
 #include "lobby/openlobby.h"
+#include "lobby/rmatchdlg.h"
 #include "lobby/servdlg.h"
 #include "net/lobbyhooks.h"
 #include "net/trace.h"
@@ -47,6 +49,8 @@ protected:
         SetLastingWindowFactory(LastingWindow::DoubleDlg, CreateDoubleDlg);
         SetLastingWindowFactory(LastingWindow::ServDlg, CreateServDlg);
         StartupHooks().OpenLobby = OpenLobby;
+        // The lobby's resume command opens the unfinished matches, as the program's parts join them.
+        lobby::invitationSeam().chooseUnfinishedMatch = ChooseUnfinishedMatch;
         form = std::make_unique<TMainForm>();
         // The start-up's first steps; the third opens the lobby, from the driver's event loop.
         nextMessage(*form);
@@ -63,6 +67,7 @@ protected:
         DestroyLastingWindows();
         ResetTraceWriters();
         net::resetLobbyHooks();
+        lobby::resetInvitationSeam();
         BoardWindowTest::TearDown();
     }
 
@@ -81,7 +86,7 @@ TEST_F(ClientProcess, PlaysItsPart) {
     plan.positionsFile = variable("BREVALUNE_E2E_OUT");
     e2e::readPlanEnvironment(plan);
     e2e::ClientDriver driver(*form, plan);
-    EXPECT_TRUE(driver.run(40000)) << driver.failure;
+    EXPECT_TRUE(driver.run(plan.limitMs)) << driver.failure;
     EXPECT_EQ(driver.failure, "");
     EXPECT_GE(driver.gamesSeen, 1);
     EXPECT_FALSE(form->isVisible()); // the program ended from the lobby

@@ -269,6 +269,26 @@ TEST_F(LocalServerTest, WatchStartsAtOnceWithoutDeferral) {
     EXPECT_EQ(anna->connection().take("#State:carl:3"), "#State:carl:3:1500.00/0");
 }
 
+TEST_F(LocalServerTest, AWatcherJoinsOnlyAtASaveThatNothingHasAnsweredYet) {
+    auto anna = logIn("anna");
+    auto bob = logIn("bob");
+    auto carl = logIn("carl");
+    startMatch(*anna, *bob, 5);
+    expectPlayed(bob->play({PeerStep::send("me:5:128:N:N"), PeerStep::save(positions::start)}));
+    expectPlayed(anna->play({PeerStep::expectAny(), PeerStep::send("221$#")}));
+    carl->connection().send("@Watch:1"); // in flight: the watch waits
+    sync(*carl);
+    // Bob's cube decision on the position after anna's play passes before anna's save of it: a
+    // watcher who joined at that save would never see the decision.
+    expectPlayed(bob->play({PeerStep::expectAny(), PeerStep::send("Nodouble")}));
+    expectPlayed(anna->play({PeerStep::expectAny(), PeerStep::save(positions::afterPlay)}));
+    EXPECT_FALSE(carl->connection().has("#Watch:"));
+    // Bob's own play and its save: quiet, the watcher joins there.
+    const std::string afterBob = "1PNPPPPUPSPPPKUPPPMPKPPQPQP!!:1:17";
+    expectPlayed(bob->play({PeerStep::send("221$#"), PeerStep::save(afterBob)}));
+    EXPECT_EQ(carl->connection().take("#WatchS:"), "#WatchS:" + afterBob);
+}
+
 TEST_F(LocalServerTest, PreviewsNameTheSideOfTheirFirstPlayer) {
     auto anna = logIn("anna");
     auto bob = logIn("bob");

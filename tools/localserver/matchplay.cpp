@@ -101,6 +101,7 @@ void GameServer::relay(Session& from, Session* to, std::string_view payload, boo
     send(*to, std::string(payload));
     if (active) {
         m->dirty = true;
+        m->lastSender = m->roleOf(from.account);
         if (toWatchers) copyToWatchers(*m, payload);
     }
 }
@@ -117,10 +118,14 @@ void GameServer::onSave(Session& s, std::string_view fields) {
     if (fields.empty() || fields.size() > MaxPosition) return;
     m->position = std::string(fields);
     m->positionDate = std::time(nullptr);
-    m->dirty = false;
+    // The saved position is quiet only when the saver's own traffic was relayed last: the opponent may
+    // already have answered it (a cube decision that left before this save arrived), and a watcher who
+    // joined here would meet a play where he waits for that answer.
+    if (m->lastSender < 0 || m->lastSender == m->roleOf(s.account)) m->dirty = false;
     m->gameOverSinceSave = false;
     saveMatch(*m);
-    if (m->status == MatchStatus::Active && !isStartOfGameSave(m->position)) answerDeferredWatchers(*m);
+    if (m->status == MatchStatus::Active && !m->dirty && !isStartOfGameSave(m->position))
+        answerDeferredWatchers(*m);
 }
 
 void GameServer::onX(Session& s, std::string_view) {

@@ -81,6 +81,7 @@ Match& GameServer::createMatch(std::int64_t role0, std::int64_t role1, int lengt
 void GameServer::startMatch(Match& m, Session* role0, Session* role1) {
     m.status = MatchStatus::Active;
     m.dirty = false;
+    m.lastSender = -1;
     Session* players[2] = {role0, role1};
     for (int role = 0; role < 2; ++role) {
         m.attached[role] = players[role] ? players[role]->id : 0;

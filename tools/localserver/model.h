@@ -75,6 +75,7 @@ struct Match {
 
     // Not persisted: the live side of a match.
     bool dirty = false;                // game traffic relayed since the last save
+    int lastSender = -1;               // the role whose game traffic was relayed last, or -1
     std::array<int, 2> attached{};     // session ids of the players in it, 0 when none
     std::vector<int> watchers;         // session ids
     std::vector<int> deferredWatchers; // waiting for a position with nothing in flight
