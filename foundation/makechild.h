@@ -15,11 +15,18 @@ Component* makeChild(Parent* parent, const char* name) {
     return component;
 }
 
+// A component with its caption (UTF-8 source text), placed by a layout.
+template <typename Component, typename Parent>
+Component* makeCaptioned(Parent* parent, const char* name, const char* caption) {
+    auto* component = makeChild<Component>(parent, name);
+    component->setText(QString::fromUtf8(caption));
+    return component;
+}
+
 // A component with its caption (UTF-8 source text) at its place.
 template <typename Component, typename Parent>
 Component* makeCaptioned(Parent* parent, const char* name, const char* caption, QRect geometry) {
-    auto* component = makeChild<Component>(parent, name);
-    component->setText(QString::fromUtf8(caption));
+    auto* component = makeCaptioned<Component>(parent, name, caption);
     component->setGeometry(geometry);
     return component;
 }

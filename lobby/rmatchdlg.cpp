@@ -155,9 +155,7 @@ TRMatchDlg::TRMatchDlg(lobby::LobbyModel& model, QWidget* parent) : QDialog(pare
     ListBox3->installEventFilter(this);
 
     const auto button = [this](const char* name, const char* text) {
-        auto* b = makeChild<QPushButton>(this, name);
-        b->setText(QString::fromUtf8(text));
-        return b;
+        return foundation::makeCaptioned<QPushButton>(this, name, text);
     };
     Button1 = button("Button1", "&Reprendre");
     Button2 = button("Button2", "Annuler");

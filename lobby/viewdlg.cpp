@@ -65,9 +65,7 @@ TViewDlg::TViewDlg(QWidget* parent) : QDialog(parent) {
     Translate1 = makeChild<TTranslate>(this, "Translate1");
 
     const auto label = [this](const char* name, const char* text) {
-        auto* l = makeChild<QLabel>(this, name);
-        l->setText(QString::fromUtf8(text));
-        return l;
+        return foundation::makeCaptioned<QLabel>(this, name, text);
     };
     Label1 = label("Label1", "Blanc");
     Label2 = label("Label2", "Noir");
